@@ -1,0 +1,21 @@
+#include "app/command_line.h"
+
+#include "services/text.h"
+
+namespace kromatik {
+
+namespace {
+constexpr std::string_view kHelpSwitches[] = {"?", "HELP", "-?", "-HELP", "/?", "/HELP"};
+}
+
+RunMode runModeOf(std::string_view commandTail) {
+  return commandTail.empty() ? RunMode::kInteractive : RunMode::kDirect;
+}
+
+bool isHelpSwitch(std::string_view commandTail) {
+  for (std::string_view help : kHelpSwitches)
+    if (textEquals(commandTail, help)) return true;
+  return false;
+}
+
+}  // namespace kromatik

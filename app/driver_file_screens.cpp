@@ -1,0 +1,66 @@
+// Choosing the driver file: the file prompt, the check, and the two screens
+// that refuse a file.
+#include "app/screen_flow.h"
+#include "app/step_label.h"
+
+namespace kromatik {
+
+namespace {
+constexpr int kDriverFile = 1;
+constexpr float kDriverFileSize = 96.0f;
+constexpr std::string_view kQuitWords[] = {"QUIT", "Quit", "quit"};
+}  // namespace
+
+ScreenFlow::Screen ScreenFlow::filePromptScreen() {
+  s_.setStep(step::kFilePrompt);
+  s_.clearScreen();
+  s_.resetProgramState();
+  driverFileName_.clear();
+  menuChoice_.clear();
+  primary_ = secondary_ = RgbTriple{};
+  s_.armErrorTrap();
+  titleBlock();
+  line("Enter short filename of driver file including .DRV extension, type QUIT to exit.");
+  line("");
+  driverFileName_ = s_.inputLine("", true, false);
+  for (std::string_view quit : kQuitWords)
+    if (textEquals(driverFileName_, quit)) return Screen::kEnd;
+  return driverFileCheck();
+}
+
+// The length is the only test; a single-precision compare is exact for every
+// length that could be taken for 96.
+ScreenFlow::Screen ScreenFlow::driverFileCheck() {
+  s_.findFiles(driverFileName_);
+  s_.openBinary(driverFileName_, kDriverFile);
+  const auto length = static_cast<float>(s_.fileLength(kDriverFile));
+  return length == kDriverFileSize ? Screen::kMenu : Screen::kInvalidFile;
+}
+
+ScreenFlow::Screen ScreenFlow::notFoundScreen() {
+  s_.setStep(step::kNotFound);
+  s_.clearScreen();
+  titleBlock();
+  s_.printText(driverFileName_);
+  s_.printText(" TurboLane driver file not found!");
+  s_.newLine();
+  line("");
+  modeFooter();
+  keyWait();
+  return afterKey(Screen::kFilePrompt);
+}
+
+ScreenFlow::Screen ScreenFlow::invalidFileScreen() {
+  s_.setStep(step::kInvalidFile);
+  s_.clearScreen();
+  titleBlock();
+  s_.printText(driverFileName_);
+  s_.printText(" does not appear to be a valid TurboLane driver file!");
+  s_.newLine();
+  line("");
+  modeFooter();
+  keyWait();
+  return afterKey(Screen::kFilePrompt);
+}
+
+}  // namespace kromatik

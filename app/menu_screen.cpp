@@ -1,0 +1,86 @@
+// The scheme menu, the apply step and the result screen.
+#include "app/screen_flow.h"
+#include "app/step_label.h"
+
+namespace kromatik {
+
+namespace {
+
+constexpr int kDriverFile = 1;
+
+bool eitherCase(std::string_view entry, char upper) {
+  return textEquals(entry, std::string(1, upper)) || textEquals(entry, std::string(1, static_cast<char>(upper + 32)));
+}
+
+}  // namespace
+
+ScreenFlow::Screen ScreenFlow::menuScreen() {
+  s_.setStep(step::kMenu);
+  s_.clearScreen();
+  titleBlock();
+  s_.printText("Current driver file: ");
+  s_.printText(driverFileName_);
+  s_.newLine();
+  line("");
+  for (const ColorScheme& scheme : kSchemeCatalogue) line(scheme.menuLabel());
+  line("");
+  line("Open Different [D]river File");
+  line("[Q]uit");
+  line("");
+  menuChoice_ = s_.inputLine("Choose driver color scheme or option", true, true);
+  for (std::size_t row = 0; row < kSchemeCatalogue.size(); ++row) {
+    if (kSchemeCatalogue[row].selectedBy(menuChoice_)) {
+      chosenRow_ = row;
+      return Screen::kApply;
+    }
+  }
+  if (eitherCase(menuChoice_, 'D')) return Screen::kFilePrompt;
+  if (eitherCase(menuChoice_, 'Q')) return Screen::kEnd;
+  return Screen::kMenu;
+}
+
+ScreenFlow::Screen ScreenFlow::apply() {
+  const ColorScheme& scheme = kSchemeCatalogue[chosenRow_];
+  s_.setStep(step::apply(static_cast<int>(chosenRow_) + 1));
+  menuChoice_ = scheme.displayName;
+  primary_ = scheme.primary;
+  secondary_ = scheme.secondary;
+  // Positions are 1-based: red, green, blue go to offsets 74, 73, 72 and
+  // 78, 77, 76.
+  const struct {
+    int position;
+    int value;
+  } writes[] = {
+      {kPrimaryBlueOffset + 3, primary_.red},    {kPrimaryBlueOffset + 2, primary_.green},
+      {kPrimaryBlueOffset + 1, primary_.blue},   {kSecondaryBlueOffset + 3, secondary_.red},
+      {kSecondaryBlueOffset + 2, secondary_.green}, {kSecondaryBlueOffset + 1, secondary_.blue},
+  };
+  for (const auto& write : writes) s_.putByte(kDriverFile, write.position, charFromCode(write.value));
+  return Screen::kResult;
+}
+
+ScreenFlow::Screen ScreenFlow::resultScreen() {
+  s_.setStep(step::kResult);
+  s_.clearScreen();
+  titleBlock();
+  s_.printText(menuChoice_);
+  s_.printText(" color scheme selected for the TurboLane driver ");
+  s_.printText(driverFileName_);
+  s_.newLine();
+  line("");
+  for (const auto& [label, colour] : {std::pair{"Primary Color RGB -", primary_}, std::pair{"Secondary Color RGB -", secondary_}}) {
+    s_.printText(label);
+    s_.printNumber(colour.red);
+    s_.printText("/");
+    s_.printNumber(colour.green);
+    s_.printText("/");
+    s_.printNumber(colour.blue);
+    s_.newLine();
+  }
+  line("");
+  modeFooter();
+  keyWait();
+  return afterKey(Screen::kMenu);
+}
+
+}  // namespace kromatik

@@ -1,0 +1,23 @@
+#include "app/screen_flow.h"
+#include "host/posix_files.h"
+#include "host/posix_printer.h"
+#include "host/posix_terminal.h"
+
+namespace kromatik {
+
+int runProgram(std::vector<std::string> arguments) {
+  PosixTerminal terminal;
+  PosixPrinter printer;
+  PosixFileSystem files;
+  Services services(terminal, printer, files, std::move(arguments));
+  try {
+    ScreenFlow(services).run();
+  } catch (const ProgramExit&) {
+  } catch (...) {
+    services.finish();  // whatever went wrong, the terminal is handed back
+    throw;
+  }
+  return 0;
+}
+
+}  // namespace kromatik

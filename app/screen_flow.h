@@ -1,0 +1,63 @@
+// The program's main line: the start of the run, the screens and every
+// transition between them, and the run state they share.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "app/command_line.h"
+#include "app/scheme_catalogue.h"
+#include "services/services.h"
+#include "services/text.h"
+
+namespace kromatik {
+
+class ScreenFlow {
+ public:
+  explicit ScreenFlow(Services& services) : s_(services) {}
+  ScreenFlow(const ScreenFlow&) = delete;
+  ScreenFlow& operator=(const ScreenFlow&) = delete;
+
+  // Runs from the start to the end of the run; ends by endProgram.
+  [[noreturn]] void run();
+
+ private:
+  enum class Screen { kFilePrompt, kMenu, kApply, kResult, kNotFound, kInvalidFile, kUsage, kEnd };
+
+  // The error trap: a failure raised by a screen abandons it for good and
+  // makes the not-found screen the next one.
+  Screen guarded(const std::function<Screen()>& step);
+  Screen show(Screen screen);
+  Screen start();
+  Screen usageScreen();
+  Screen filePromptScreen();
+  Screen driverFileCheck();
+  Screen notFoundScreen();
+  Screen invalidFileScreen();
+  Screen menuScreen();
+  Screen apply();
+  Screen resultScreen();
+
+  // The pieces every screen shares.
+  void line(std::string_view text);
+  void titleBlock();
+  void modeFooter();
+  void keyWait();
+  RunMode runMode() const { return runModeOf(s_.commandTail()); }
+  Screen afterKey(Screen interactiveNext) const {
+    return runMode() == RunMode::kInteractive ? interactiveNext : Screen::kEnd;
+  }
+
+  Services& s_;
+  // The run state; set back by every file prompt.
+  Text driverFileName_;
+  Text menuChoice_;
+  RgbTriple primary_;
+  RgbTriple secondary_;
+  std::size_t chosenRow_ = 0;
+};
+
+// Builds the program on the real host and runs it; always returns 0.
+int runProgram(std::vector<std::string> arguments);
+
+}  // namespace kromatik

@@ -1,0 +1,144 @@
+#include "host/posix_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "host/host_errors.h"
+
+namespace kromatik {
+
+namespace {
+
+class PosixFile final : public HostFile {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::int64_t length() override {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) raiseHostError(errno, HostAction::kMeasure, Operation::kFileLength);
+    return st.st_size;
+  }
+
+  std::size_t writeAt(std::int64_t offset, const std::string& bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == ENOSPC && done > 0) break;
+      if (n < 0) raiseHostError(errno, HostAction::kWrite, Operation::kPutByte);
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+  bool isCharacterDevice() override {
+    struct stat st {};
+    return fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode);
+  }
+
+  void close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) raiseHostError(errno, HostAction::kClose, Operation::kCloseAll);
+  }
+
+ private:
+  int fd_;
+};
+
+std::optional<std::string> canonical(const char* path) {
+  char resolved[PATH_MAX];
+  if (!path || !realpath(path, resolved)) return std::nullopt;
+  struct stat st {};
+  if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return std::string(resolved);
+}
+
+}  // namespace
+
+std::optional<std::string> PosixFileSystem::driveRoot(char drive) {
+  if (drive < 'A' || drive > 'Z') return std::nullopt;
+  const std::string setting = std::string("KROMATIK_DRIVE_") + drive;
+  if (const char* mapped = std::getenv(setting.c_str())) return canonical(mapped);
+  if (drive == 'C') return std::string("/");
+  return std::nullopt;
+}
+
+std::string PosixFileSystem::currentDirectory(char drive) {
+  const std::optional<std::string> root = driveRoot(drive);
+  char cwd[PATH_MAX];
+  if (!root || !getcwd(cwd, sizeof cwd)) return "";
+  const std::string here = cwd;
+  if (*root == "/") return here.substr(1);
+  if (here == *root) return "";
+  if (here.compare(0, root->size() + 1, *root + "/") == 0) return here.substr(root->size() + 1);
+  return "";
+}
+
+std::optional<std::vector<HostEntry>> PosixFileSystem::list(const std::string& directory) {
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return std::nullopt;
+  std::vector<HostEntry> entries;
+  while (const dirent* d = readdir(dir)) {
+    HostEntry entry;
+    entry.name = d->d_name;
+    // A link counts as what it points to; a dangling or looping one, and
+    // anything but a file or a directory, is not there at all.
+    struct stat st {};
+    if (stat((directory + "/" + entry.name).c_str(), &st) != 0) continue;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+    entry.directory = S_ISDIR(st.st_mode);
+    entry.hidden = entry.name.front() == '.' && entry.name != "." && entry.name != "..";
+    entry.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    entries.push_back(std::move(entry));
+  }
+  closedir(dir);
+  return entries;
+}
+
+std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOutcome& outcome) {
+  outcome = OpenOutcome::kOpened;
+  // Non-blocking, so that a FIFO put in the file's place cannot hang us.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      outcome = OpenOutcome::kNoFile;
+      return nullptr;
+    }
+    if (errno == ENOTDIR) {
+      outcome = OpenOutcome::kNoDirectory;
+      return nullptr;
+    }
+    raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
+  }
+  auto file = std::make_unique<PosixFile>(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return file;
+}
+
+void PosixFileSystem::create(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) raiseHostError(errno, HostAction::kCreate, Operation::kOpenBinary);
+  ::close(fd);
+}
+
+std::uint64_t PosixFileSystem::freeBytes(const std::string& directory) {
+  struct statvfs vfs {};
+  if (statvfs(directory.c_str(), &vfs) != 0) return 0;
+  return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+}  // namespace kromatik

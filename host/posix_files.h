@@ -1,0 +1,21 @@
+#pragma once
+
+#include "host/host_files.h"
+
+namespace kromatik {
+
+// The host file system. Drive C: is the root directory, with the process's
+// working directory as its current directory; KROMATIK_DRIVE_<letter> maps
+// a drive (C: included) to a host directory, whose current directory is the
+// working directory when that lies inside it, else its root.
+class PosixFileSystem final : public HostFileSystem {
+ public:
+  std::optional<std::string> driveRoot(char drive) override;
+  std::string currentDirectory(char drive) override;
+  std::optional<std::vector<HostEntry>> list(const std::string& directory) override;
+  std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override;
+  void create(const std::string& path) override;
+  std::uint64_t freeBytes(const std::string& directory) override;
+};
+
+}  // namespace kromatik

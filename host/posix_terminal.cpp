@@ -1,0 +1,184 @@
+#include "host/posix_terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/posix_signals.h"
+
+namespace kromatik {
+
+namespace {
+
+constexpr int kCursorReplyWaitMs = 200;
+constexpr const char* kEmergencyBytes = "\x1b[0m\x1b[?25h\r\n";
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal or the stream is gone: nothing to do
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+long long nowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+// Finds ESC [ row ; col R in the bytes; removes it and returns the position.
+std::optional<CursorPosition> takeCursorReply(std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t i = at + 2;
+    int numbers[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const std::size_t start = i;
+      while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - start < 5)
+        numbers[k] = numbers[k] * 10 + (bytes[i++] - '0');
+      if (i == start || i >= bytes.size()) break;
+      if (k == 0 && bytes[i++] != ';') break;
+      if (k == 1 && bytes[i] == 'R') {
+        bytes.erase(at, i + 1 - at);
+        return CursorPosition{numbers[0], numbers[1]};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal() {
+  inputTty_ = isatty(STDIN_FILENO) == 1;
+  outputTty_ = isatty(STDOUT_FILENO) == 1;
+  if (outputTty_) {
+    screenFd_ = STDOUT_FILENO;
+  } else {
+    screenFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ownScreenFd_ = screenFd_ >= 0;
+  }
+  const char* codeset = nl_langinfo(CODESET);
+  traits_.utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+  const char* term = std::getenv("TERM");
+  traits_.linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
+  installSignalHandlers();
+  enterRawMode();
+}
+
+PosixTerminal::~PosixTerminal() {
+  release();
+  if (ownScreenFd_) close(screenFd_);
+}
+
+void PosixTerminal::enterRawMode() {
+  modeFd_ = inputTty_ ? STDIN_FILENO : screenFd_;
+  if (modeFd_ < 0 || tcgetattr(modeFd_, &saved_) != 0) return;
+  termios raw = saved_;
+  if (inputTty_) {
+    // Every key as it is pressed: no line editing, no echo, no signals from
+    // keys (Ctrl+C is a key here), no flow control, no CR translation.
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cflag |= CS8;
+  } else {
+    // Keys are not read from this terminal: keep them off the screen, but let
+    // the interrupt key make its break signal.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+  }
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(modeFd_, TCSADRAIN, &raw) != 0) return;
+  raw_ = true;
+  setEmergencyRestore(screenFd_ >= 0 ? screenFd_ : modeFd_, &saved_, kEmergencyBytes);
+}
+
+void PosixTerminal::release() {
+  if (!raw_) return;
+  tcsetattr(modeFd_, TCSADRAIN, &saved_);
+  raw_ = false;
+  setEmergencyRestore(-1, nullptr, "");
+}
+
+void PosixTerminal::reclaim() { enterRawMode(); }
+
+void PosixTerminal::stopProcess() {
+  kill(getpid(), SIGSTOP);  // returns once the process is continued
+}
+
+ScreenSize PosixTerminal::screenSize() {
+  winsize ws{};
+  if (screenFd_ >= 0 && ioctl(screenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    return {ws.ws_row, ws.ws_col};
+  return {};
+}
+
+void PosixTerminal::writeScreen(std::string_view bytes) {
+  if (screenFd_ >= 0) writeAll(screenFd_, bytes);
+}
+
+void PosixTerminal::writeStream(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+
+void PosixTerminal::bell() { writeScreen("\a"); }
+
+std::optional<CursorPosition> PosixTerminal::queryCursor() {
+  if (screenFd_ < 0 || !inputTty_) return std::nullopt;
+  writeScreen("\x1b[6n");
+  const long long deadline = nowMs() + kCursorReplyWaitMs;
+  std::string got;
+  for (;;) {
+    if (auto position = takeCursorReply(got)) {
+      early_ += got;
+      return position;
+    }
+    const long long left = deadline - nowMs();
+    if (left <= 0) break;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[64];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  early_ += got;
+  return std::nullopt;
+}
+
+InputEvent PosixTerminal::readInput(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) {
+  count = 0;
+  if (!early_.empty()) {
+    count = static_cast<int>(std::min<std::size_t>(early_.size(), static_cast<std::size_t>(capacity)));
+    std::memcpy(buffer, early_.data(), static_cast<std::size_t>(count));
+    early_.erase(0, static_cast<std::size_t>(count));
+    return InputEvent::kBytes;
+  }
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready <= 0 || (fds[1].revents & POLLIN)) return InputEvent::kNothing;
+  if (fds[0].revents & POLLNVAL) return InputEvent::kEnd;
+  const ssize_t n = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
+  if (n > 0) {
+    count = static_cast<int>(n);
+    return InputEvent::kBytes;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return InputEvent::kNothing;
+  return InputEvent::kEnd;
+}
+
+void PosixTerminal::discardInput() {
+  early_.clear();
+  if (inputTty_) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+unsigned PosixTerminal::takeSignals() { return takeRaisedSignals(); }
+
+}  // namespace kromatik

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace kromatik {
+
+// Where the printer echo goes. send raises a ServiceFailure with the device
+// condition's code when the device fails.
+class Printer {
+ public:
+  Printer() = default;
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+  virtual ~Printer() = default;
+  virtual void send(std::string_view bytes) = 0;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,183 @@
+#include "services/console.h"
+
+#include <algorithm>
+
+#include "services/glyphs.h"
+#include "services/number_text.h"
+
+namespace kromatik {
+
+Console::Console(HostTerminal& host, Printer& printer)
+    : host_(host),
+      printer_(printer),
+      painter_(host.traits()),
+      outputRedirected_(!host.outputIsConsole()),
+      inputRedirected_(!host.inputIsConsole()) {
+  const ScreenSize size = host_.screenSize();
+  painter_.resize(size.rows, size.columns);
+}
+
+// The screen is taken as it is found: before the first output that is not
+// a clear, ask the terminal where its cursor stands.
+void Console::beginOutput() {
+  if (positionKnown_) return;
+  positionKnown_ = true;
+  if (!host_.hasScreen()) return;
+  const ScreenSize size = host_.screenSize();
+  const CursorPosition at = host_.queryCursor().value_or(CursorPosition{size.rows, 1});
+  int row = at.row;
+  if (row > ScreenModel::kRows) {
+    // A taller terminal: move its text up so the cursor's row is row 25.
+    std::string lift = "\x1b[" + std::to_string(size.rows) + ";1H";
+    lift.append(static_cast<std::size_t>(std::min(row, size.rows) - ScreenModel::kRows), '\n');
+    host_.writeScreen(lift);
+    painter_.forget();
+    row = ScreenModel::kRows;
+  }
+  screen_.placeCursor(std::max(row, 1), std::clamp(at.column, 1, ScreenModel::kColumns));
+  if (row == ScreenModel::kRows) {
+    screen_.placeCursor(ScreenModel::kWindowBottom, screen_.column());
+    screen_.newLine();  // scrolls the window once; the cursor stays on row 24
+    screen_.placeCursor(ScreenModel::kWindowBottom, std::clamp(at.column, 1, ScreenModel::kColumns));
+  }
+}
+
+void Console::clearScreen() {
+  positionKnown_ = true;
+  screen_.clear();
+  cursorVisible_ = false;
+  if (legendShown_) showLegend(true);
+}
+
+void Console::showLegend(bool shown) {
+  legendShown_ = shown;
+  // Ten slots of 8 columns: the key number, its empty text area, a blank.
+  for (int column = 1; column <= ScreenModel::kColumns; ++column) screen_.setCell(ScreenModel::kRows, column, ' ');
+  if (!shown) return;
+  for (int key = 1; key <= 10; ++key) {
+    const std::string number = std::to_string(key);
+    for (std::size_t i = 0; i < number.size(); ++i)
+      screen_.setCell(ScreenModel::kRows, (key - 1) * 8 + 1 + static_cast<int>(i), static_cast<std::uint8_t>(number[i]));
+  }
+}
+
+void Console::echoEntry(std::string_view line) {
+  if (!outputRedirected_) return;
+  streamChars(line);
+}
+
+void Console::printText(std::string_view text) { writeItem(text); }
+
+void Console::printNumber(std::int64_t value) { writeItem(numberText(value)); }
+
+void Console::writeItem(std::string_view item) {
+  cursorVisible_ = false;
+  if (outputRedirected_) {
+    if (streamColumn_ != 1 && static_cast<int>(item.size()) > kLineWidth + 1 - streamColumn_) {
+      stream_ += "\r\n";
+      streamColumn_ = 1;
+    }
+    streamChars(item);
+    return;
+  }
+  beginOutput();
+  screen_.writeItem(item);
+  if (printerEcho_ && !item.empty()) echo(item);
+}
+
+void Console::newLine() {
+  cursorVisible_ = false;
+  if (outputRedirected_) {
+    stream_ += "\r\n";
+    streamColumn_ = 1;
+    return;
+  }
+  beginOutput();
+  screen_.newLine();
+  if (printerEcho_) echo("\r\n");
+}
+
+void Console::streamChars(std::string_view chars) {
+  // Codes that are no printable ASCII go out as their glyph, so nothing in
+  // the output can act as a terminal control.
+  for (char c : chars) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code >= 32 && code < 127)
+      stream_ += c;
+    else if (host_.traits().utf8)
+      stream_ += glyphUtf8(code);
+    else
+      stream_ += glyphAscii(code);
+  }
+  streamColumn_ = std::min(streamColumn_ + static_cast<int>(chars.size()), 255);
+}
+
+void Console::writeStandardOutput(std::string_view text) {
+  if (outputRedirected_) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 2, "\r\n") == 0) {
+        stream_ += "\r\n";
+        streamColumn_ = 1;
+        ++i;
+      } else {
+        streamChars(text.substr(i, 1));
+      }
+    }
+  } else {
+    beginOutput();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 2, "\r\n") == 0) {
+        screen_.newLine();
+        ++i;
+      } else {
+        screen_.writeChars(text.substr(i, 1));
+      }
+    }
+  }
+  flush();
+}
+
+void Console::echo(std::string_view bytes) { printer_.send(bytes); }
+
+int Console::currentColumn() const { return outputRedirected_ ? streamColumn_ : screen_.column(); }
+
+void Console::setCursor(bool visible, CursorShape shape) {
+  cursorVisible_ = visible;
+  cursorShape_ = shape;
+}
+
+void Console::flush() {
+  if (!stream_.empty()) {
+    host_.writeStream(stream_);
+    stream_.clear();
+  }
+  if (host_.hasScreen() && !finished_) {
+    const std::string bytes = painter_.paint(screen_, cursorVisible_, cursorShape_);
+    if (!bytes.empty()) host_.writeScreen(bytes);
+  }
+}
+
+void Console::repaintAll() {
+  const ScreenSize size = host_.screenSize();
+  painter_.resize(size.rows, size.columns);
+  flush();
+}
+
+void Console::finish() {
+  if (finished_) return;
+  cursorVisible_ = false;
+  flush();
+  finished_ = true;
+  if (host_.hasScreen() && positionKnown_) host_.writeScreen(painter_.finish(screen_));
+}
+
+}  // namespace kromatik
+
+namespace kromatik {
+
+void Console::resume() {
+  finished_ = false;
+  repaintAll();
+}
+
+}  // namespace kromatik

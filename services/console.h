@@ -1,0 +1,88 @@
+// The console: the only way the program writes to the screen. It keeps the
+// screen model, paints it on the terminal before every wait for input, and
+// writes to standard output instead when that is redirected.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/host_terminal.h"
+#include "host/printer.h"
+#include "services/screen_model.h"
+#include "services/terminal_painter.h"
+
+namespace kromatik {
+
+class Console {
+ public:
+  static constexpr int kLineWidth = ScreenModel::kColumns;
+
+  Console(HostTerminal& host, Printer& printer);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void clearScreen();
+  void printText(std::string_view text);
+  void printNumber(std::int64_t value);
+  void newLine();
+  // Text written straight to standard output outside the item rule (the
+  // fatal report, "*Break*"): at the cursor when the output is the screen.
+  // A line end is the pair 13 10.
+  void writeStandardOutput(std::string_view text);
+
+  // The cursor column, or the stream column when output is redirected.
+  int currentColumn() const;
+  bool outputRedirected() const { return outputRedirected_; }
+  bool inputRedirected() const { return inputRedirected_; }
+
+  // The line editor draws on the screen directly; it calls beginOutput first.
+  ScreenModel& screen() { return screen_; }
+  void beginOutput();
+  void setCursor(bool visible, CursorShape shape);
+  void bell() { host_.bell(); }
+
+  // Writes an accepted entry to redirected output, where it was not echoed
+  // key by key.
+  void echoEntry(std::string_view line);
+  // The function-key legend on row 25; once shown it stays, also across
+  // clears, until hidden again.
+  bool legendShown() const { return legendShown_; }
+  void showLegend(bool shown);
+
+  bool printerEcho() const { return printerEcho_; }
+  void setPrinterEcho(bool on) { printerEcho_ = on; }
+
+  // Brings the terminal and the stream up to date: before every wait and at
+  // the end.
+  void flush();
+  // The terminal's size changed or it was handed back meanwhile: show
+  // everything again.
+  void repaintAll();
+  // Hands the terminal back with the last screen left standing.
+  void finish();
+  // Takes the terminal again after it was handed back (a stop and continue).
+  void resume();
+
+ private:
+  void writeItem(std::string_view item);
+  void streamChars(std::string_view chars);
+  void echo(std::string_view bytes);
+
+  HostTerminal& host_;
+  Printer& printer_;
+  ScreenModel screen_;
+  TerminalPainter painter_;
+  bool outputRedirected_;
+  bool inputRedirected_;
+  bool positionKnown_ = false;
+  bool cursorVisible_ = false;
+  CursorShape cursorShape_ = CursorShape::kUnderline;
+  bool printerEcho_ = false;
+  bool finished_ = false;
+  bool legendShown_ = false;
+  int streamColumn_ = 1;
+  std::string stream_;
+};
+
+}  // namespace kromatik

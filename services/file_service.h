@@ -1,0 +1,49 @@
+// The file service: findFiles (a directory search that writes its listing
+// on the console), openBinary, fileLength and putByte, on the host file
+// system through HostFileSystem. Every failure raises a ServiceFailure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host_files.h"
+#include "services/console.h"
+#include "services/open_file_table.h"
+#include "services/resolve_name.h"
+
+namespace kromatik {
+
+class FileService {
+ public:
+  FileService(HostFileSystem& host, Console& console, OpenFileTable& files);
+  FileService(const FileService&) = delete;
+  FileService& operator=(const FileService&) = delete;
+
+  // Writes the header line, the matching entries and the free-space line.
+  // Raises 64 or 68 before writing anything, 53 after the header.
+  void findFiles(std::string_view pattern);
+  // Opens (creating it when missing) for reading and writing at byte
+  // positions. Raises 52, 55, 64, 67, 68, 70, 75, 76.
+  void openBinary(std::string_view name, int fileNumber);
+  // The length in bytes, in full even beyond the 32-bit range.
+  std::int64_t fileLength(int fileNumber);
+  // Writes the text's bytes from the 1-based position on.
+  void putByte(int fileNumber, std::int64_t position, std::string_view text);
+
+ private:
+  class Drives;
+
+  // The host directory of all components but the last; nothing when one of
+  // them does not exist.
+  std::optional<std::string> hostDirectory(const ResolvedName& name);
+  std::vector<std::pair<std::string, HostEntry>> visibleEntries(const std::string& directory, bool root);
+  OpenFileRecord& record(int fileNumber);
+
+  HostFileSystem& host_;
+  Console& console_;
+  OpenFileTable& files_;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,20 @@
+// How a character code looks on the terminal: the glyphs of the PC code
+// page 437. No code ever reaches the terminal as a control byte.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kromatik {
+
+// The UTF-8 bytes of the glyph for a code (a blank for 0).
+std::string_view glyphUtf8(std::uint8_t code);
+// The same in a plain 7-bit form for terminals without UTF-8: printable
+// ASCII as itself, every other code as '?' (0 as a blank).
+char glyphAscii(std::uint8_t code);
+// The code 128 to 255 whose glyph is this Unicode character, if any. Codes
+// below 128 are never produced, so typed text cannot become a control key.
+std::optional<std::uint8_t> codeForUnicode(char32_t ch);
+
+}  // namespace kromatik

@@ -1,0 +1,125 @@
+#include "services/keyboard.h"
+
+#include <utility>
+#include <vector>
+
+namespace kromatik {
+
+namespace {
+constexpr std::size_t kBufferLimit = 4096;  // typed ahead beyond this is lost
+}
+
+Keyboard::Keyboard(HostTerminal& host)
+    : host_(host), decoder_(host.traits().utf8), redirected_(!host.inputIsConsole()) {}
+
+void Keyboard::read(int timeoutMs) {
+  if (ended_) return;
+  std::uint8_t bytes[256];
+  int count = 0;
+  const InputEvent event = host_.readInput(bytes, sizeof bytes, count, timeoutMs);
+  takeSignals();
+  if (event == InputEvent::kEnd) {
+    ended_ = true;
+    requests_.hangup = true;  // the terminal has gone
+    return;
+  }
+  std::vector<Key> decoded;
+  for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], decoded);
+  // A sequence cut short waits briefly for its rest; a lone ESC that nothing
+  // follows is the Esc key.
+  while (decoder_.holding()) {
+    if (host_.readInput(bytes, sizeof bytes, count, kEscapeWaitMs) != InputEvent::kBytes) {
+      decoder_.expire(decoded);
+      break;
+    }
+    for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], decoded);
+  }
+  for (const Key& key : decoded) watch(key);
+}
+
+void Keyboard::watch(const Key& key) {
+  if (paused_) {
+    // While paused every key is consumed: Ctrl+Num Lock and Insert do
+    // nothing, Ctrl+PrtSc still toggles the echo, and any other key (break
+    // included) ends the pause.
+    if (key.kind == Key::Kind::kPause || key.isExtended(scan::kInsert)) return;
+    if (key.kind == Key::Kind::kEcho)
+      requests_.echo = true;
+    else
+      requests_.pause = true;
+    return;
+  }
+  switch (key.kind) {
+    case Key::Kind::kBreak: requests_.brk = true; return;
+    case Key::Kind::kPause: requests_.pause = true; return;
+    case Key::Kind::kEcho:
+      requests_.echo = true;
+      if (keys_.size() < kBufferLimit) keys_.push_back(Key::extended(scan::kCtrlPrtSc));
+      return;
+    default:
+      if (keys_.size() < kBufferLimit) keys_.push_back(key);
+  }
+}
+
+void Keyboard::takeSignals() {
+  const unsigned signals = host_.takeSignals();
+  if (signals & kSignalBreak) {
+    if (paused_)
+      requests_.pause = true;
+    else
+      requests_.brk = true;
+  }
+  if (signals & kSignalHangup) requests_.hangup = true;
+  if (signals & kSignalResize) requests_.resize = true;
+  if (signals & kSignalStop) requests_.stop = true;
+}
+
+void Keyboard::waitForInput() {
+  if (!keys_.empty() || requests_.any() || ended_) return;
+  read(-1);
+}
+
+std::optional<Key> Keyboard::take() {
+  pump();
+  if (keys_.empty()) return std::nullopt;
+  Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+const Key* Keyboard::peek() {
+  pump();
+  return keys_.empty() ? nullptr : &keys_.front();
+}
+
+bool Keyboard::keyWaiting() {
+  pump();
+  return !keys_.empty();
+}
+
+void Keyboard::discard() {
+  pump();
+  keys_.clear();
+  host_.discardInput();
+}
+
+std::optional<std::uint8_t> Keyboard::readByte() {
+  if (ended_) return std::nullopt;
+  std::uint8_t byte = 0;
+  int count = 0;
+  const InputEvent event = host_.readInput(&byte, 1, count, -1);
+  takeSignals();
+  if (event == InputEvent::kEnd) ended_ = true;
+  if (event != InputEvent::kBytes) return std::nullopt;
+  followsReturn_ = lastWasReturn_;
+  lastWasReturn_ = byte == 13;
+  return byte;
+}
+
+Requests Keyboard::takeRequests() {
+  if (!redirected_) pump();
+  else takeSignals();
+  return std::exchange(requests_, Requests{});
+}
+
+}  // namespace kromatik

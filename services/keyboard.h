@@ -1,0 +1,78 @@
+// The keyboard: keys read from the terminal, decoded, passed through the
+// watcher that catches break, pause and printer echo, and kept in a buffer
+// until pollKey or the line editor takes them. With standard input
+// redirected it hands out the input's bytes one at a time instead.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "host/host_terminal.h"
+#include "services/key.h"
+#include "services/key_decoder.h"
+
+namespace kromatik {
+
+// What the watcher and the host asked for since checkBreak last looked. A
+// request made twice before a look counts once.
+struct Requests {
+  bool echo = false;
+  bool pause = false;
+  bool brk = false;
+  bool hangup = false;
+  bool resize = false;
+  bool stop = false;
+  bool any() const { return echo || pause || brk || hangup || resize || stop; }
+};
+
+class Keyboard {
+ public:
+  // How long a lone ESC waits for the rest of a sequence.
+  static constexpr int kEscapeWaitMs = 30;
+
+  explicit Keyboard(HostTerminal& host);
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  bool redirected() const { return redirected_; }
+
+  // Takes in whatever the terminal has, without waiting.
+  void pump() { read(0); }
+  // Blocks until a key, a signal or the end of a lone ESC's wait.
+  void waitForInput();
+  // The oldest waiting key (console input).
+  std::optional<Key> take();
+  // The oldest waiting key, left in place.
+  const Key* peek();
+  bool keyWaiting();
+  // Drops every waiting key.
+  void discard();
+
+  // Redirected input: the next byte, waiting for it. Nothing when a signal
+  // interrupted the wait; `ended` once the input is at its end.
+  std::optional<std::uint8_t> readByte();
+  bool ended() const { return ended_; }
+  // Whether the byte before the last one readByte gave was a carriage return.
+  bool followsReturn() const { return followsReturn_; }
+
+  Requests takeRequests();
+  void setPaused(bool paused) { paused_ = paused; }
+
+ private:
+  void read(int timeoutMs);
+  void watch(const Key& key);
+  void takeSignals();
+
+  HostTerminal& host_;
+  KeyDecoder decoder_;
+  std::deque<Key> keys_;
+  Requests requests_;
+  bool redirected_;
+  bool paused_ = false;
+  bool ended_ = false;
+  bool followsReturn_ = false;
+  bool lastWasReturn_ = false;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,70 @@
+#include "services/screen_model.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kromatik {
+
+ScreenModel::ScreenModel() {
+  cells_.fill(kBlank);
+  touched_.fill(false);
+}
+
+void ScreenModel::placeCursor(int row, int column) {
+  row_ = row;
+  column_ = column;
+}
+
+void ScreenModel::clear() {
+  cells_.fill(kBlank);
+  touched_.fill(true);
+  row_ = 1;
+  column_ = 1;
+  cleared_ = true;
+}
+
+void ScreenModel::scrollWindow() {
+  const auto windowEnd = kWindowBottom * kColumns;
+  std::copy(cells_.begin() + kColumns, cells_.begin() + windowEnd, cells_.begin());
+  std::copy(touched_.begin() + kColumns, touched_.begin() + windowEnd, touched_.begin());
+  std::fill(cells_.begin() + windowEnd - kColumns, cells_.begin() + windowEnd, kBlank);
+  std::fill(touched_.begin() + windowEnd - kColumns, touched_.begin() + windowEnd, true);
+  ++scrolls_;
+  ++scrollCount_;
+}
+
+void ScreenModel::newLine() {
+  column_ = 1;
+  if (row_ >= kWindowBottom) {
+    scrollWindow();
+    row_ = kWindowBottom;
+  } else {
+    ++row_;
+  }
+}
+
+void ScreenModel::writeItem(std::string_view item) {
+  const int free = kColumns + 1 - column_;
+  if (column_ != 1 && static_cast<int>(item.size()) > free) newLine();
+  writeChars(item);
+}
+
+void ScreenModel::writeChars(std::string_view chars) {
+  for (char c : chars) {
+    if (column_ > kColumns) newLine();
+    cells_[index(row_, column_)] = static_cast<std::uint8_t>(c);
+    touched_[index(row_, column_)] = true;
+    ++column_;
+  }
+}
+
+void ScreenModel::setCell(int row, int column, std::uint8_t code) {
+  cells_[index(row, column)] = code;
+  touched_[index(row, column)] = true;
+}
+
+int ScreenModel::takeScrolls() { return std::exchange(scrolls_, 0); }
+
+bool ScreenModel::takeCleared() { return std::exchange(cleared_, false); }
+
+}  // namespace kromatik

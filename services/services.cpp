@@ -1,0 +1,97 @@
+#include "services/services.h"
+
+#include <utility>
+
+namespace kromatik {
+
+Services::Services(HostTerminal& terminal, Printer& printer, HostFileSystem& files,
+                   std::vector<std::string> arguments)
+    : terminal_(terminal),
+      console_(terminal, printer),
+      keyboard_(terminal),
+      frame_(terminal, console_, keyboard_, files_),
+      lineInput_(console_, keyboard_, frame_),
+      fileService_(files, console_, files_),
+      commandTail_(commandTailFrom(arguments)) {}
+
+void Services::clearScreen() {
+  gate();
+  console_.clearScreen();
+}
+
+void Services::printText(std::string_view text) {
+  gate();
+  console_.printText(text);
+}
+
+void Services::printNumber(std::int64_t value) {
+  gate();
+  console_.printNumber(value);
+}
+
+void Services::newLine() {
+  gate();
+  console_.newLine();
+}
+
+Text Services::pollKey() {
+  gate();
+  if (!keyboard_.redirected()) {
+    const std::optional<Key> key = keyboard_.take();
+    return key ? key->text() : Text{};
+  }
+  console_.flush();
+  if (const std::optional<std::uint8_t> byte = keyboard_.readByte()) return Text(1, static_cast<char>(*byte));
+  if (keyboard_.ended()) frame_.endOfInput();
+  return Text{};
+}
+
+void Services::awaitKey() {
+  gate();
+  console_.flush();
+  if (!keyboard_.redirected()) keyboard_.waitForInput();
+}
+
+Text Services::inputLine(std::string_view prompt, bool questionMark, bool keepOnLine) {
+  gate();
+  return lineInput_.inputLine(prompt, questionMark, keepOnLine);
+}
+
+void Services::findFiles(std::string_view pattern) {
+  gate();
+  fileService_.findFiles(pattern);
+}
+
+void Services::openBinary(std::string_view name, int fileNumber) {
+  gate();
+  fileService_.openBinary(name, fileNumber);
+}
+
+std::int64_t Services::fileLength(int fileNumber) {
+  gate();
+  return fileService_.fileLength(fileNumber);
+}
+
+void Services::putByte(int fileNumber, std::int64_t position, std::string_view text) {
+  gate();
+  fileService_.putByte(fileNumber, position, text);
+}
+
+void Services::armErrorTrap() {
+  gate();
+  frame_.armErrorTrap();
+}
+
+void Services::resetProgramState() {
+  gate();
+  frame_.resetProgramState();
+}
+
+void Services::endProgram() { frame_.endProgram(); }
+
+void Services::finish() {
+  console_.finish();
+  terminal_.release();
+}
+
+}  // namespace kromatik

@@ -1,0 +1,197 @@
+#include "services/terminal_painter.h"
+
+#include <algorithm>
+
+#include "services/glyphs.h"
+
+namespace kromatik {
+
+namespace {
+
+constexpr int kCursorForwardCost = 4;  // ESC [ n C for a short distance
+
+void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+}  // namespace
+
+TerminalPainter::TerminalPainter(TerminalTraits traits) : traits_(traits) {}
+
+void TerminalPainter::resize(int rows, int columns) {
+  rows_ = std::max(rows, 1);
+  columns_ = std::max(columns, 1);
+  forget();
+}
+
+void TerminalPainter::forget() {
+  shown_.fill(Shown{});
+  cursorRow_ = cursorColumn_ = 0;
+  forgotten_ = true;
+  started_ = false;
+}
+
+int TerminalPainter::visibleRows() const { return std::min(rows_, ScreenModel::kRows); }
+int TerminalPainter::visibleColumns() const { return std::min(columns_, ScreenModel::kColumns); }
+
+bool TerminalPainter::needs(const ScreenModel& model, int row, int column) const {
+  if (!model.touched(row, column)) return false;
+  const Shown& s = shown(row, column);
+  return !s.known || s.code != model.cell(row, column);
+}
+
+std::string TerminalPainter::paint(ScreenModel& model, bool cursorVisible, CursorShape shape) {
+  std::string out;
+  if (!started_) {
+    out += "\x1b[0;37;40m";
+    started_ = true;
+  }
+  const int scrolls = model.takeScrolls();
+  const bool cleared = model.takeCleared();
+  bool erased = false;
+  if (cleared || forgotten_) {
+    int differing = 0;
+    bool unknown = false;
+    bool allTouched = true;
+    for (int r = 1; r <= visibleRows(); ++r) {
+      bool rowDiffers = false;
+      for (int c = 1; c <= visibleColumns(); ++c) {
+        unknown |= !shown(r, c).known;
+        allTouched &= model.touched(r, c);
+        rowDiffers |= needs(model, r, c);
+      }
+      differing += rowDiffers;
+    }
+    // One erase is cheaper than blanking most rows one by one, and after a
+    // resize it also clears what the terminal made of the old picture.
+    if ((cleared && (unknown || differing * 3 > visibleRows())) || (forgotten_ && allTouched)) {
+      eraseAll(out);
+      erased = true;
+    }
+    forgotten_ = false;
+  }
+  // After a clear the cells are repainted anyway; a scroll only saves bytes
+  // when the old picture is still there to move.
+  if (!erased && !cleared && scrolls > 0) scroll(out, scrolls);
+  for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
+  if (cursorVisible && (!shapeChanged_ || shape != shape_)) {
+    shape_ = shape;
+    shapeChanged_ = true;
+    const bool half = shape == CursorShape::kHalfBlock;
+    out += traits_.linuxConsole ? (half ? "\x1b[?4c" : "\x1b[?2c") : (half ? "\x1b[1 q" : "\x1b[3 q");
+  }
+  if (cursorVisible) placeCursor(out, model);
+  if (cursorVisible != cursorVisible_) {
+    out += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    cursorVisible_ = cursorVisible;
+  }
+  return out;
+}
+
+void TerminalPainter::eraseAll(std::string& out) {
+  out += "\x1b[H\x1b[2J";
+  for (Shown& s : shown_) s = Shown{ScreenModel::kBlank, true};
+  cursorRow_ = cursorColumn_ = 1;
+}
+
+void TerminalPainter::scroll(std::string& out, int count) {
+  const int bottom = std::min(rows_, ScreenModel::kWindowBottom);
+  count = std::min(count, bottom);
+  out += "\x1b[1;";
+  appendNumber(out, bottom);
+  out += "r\x1b[";
+  appendNumber(out, bottom);
+  out += ";1H";
+  out.append(static_cast<std::size_t>(count), '\n');
+  out += "\x1b[r";
+  const int cols = ScreenModel::kColumns;
+  auto windowEnd = shown_.begin() + bottom * cols;
+  std::copy(shown_.begin() + count * cols, windowEnd, shown_.begin());
+  std::fill(windowEnd - count * cols, windowEnd, Shown{ScreenModel::kBlank, true});
+  cursorRow_ = cursorColumn_ = 0;
+}
+
+void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int row) {
+  const int width = visibleColumns();
+  // The run of touched blanks that ends the row can go with one erase.
+  int tail = width + 1;
+  while (tail > 1 && model.touched(row, tail - 1) && model.cell(row, tail - 1) == ScreenModel::kBlank) --tail;
+  int tailNeeds = 0;
+  for (int c = tail; c <= width; ++c) tailNeeds += needs(model, row, c);
+  const int end = tailNeeds > kCursorForwardCost ? tail - 1 : width;
+
+  int c = 1;
+  while (c <= end) {
+    if (!needs(model, row, c)) {
+      ++c;
+      continue;
+    }
+    moveTo(out, row, c);
+    // Write on through short stretches that are already right: cheaper than
+    // a cursor move.
+    int last = c;
+    for (int k = c; k <= end && k - last <= kCursorForwardCost; ++k)
+      if (needs(model, row, k)) last = k;
+    for (int k = c; k <= last; ++k) writeCell(out, model.cell(row, k), row, k);
+    c = last + 1;
+  }
+  if (end < width) {
+    moveTo(out, row, tail);
+    out += "\x1b[K";
+    for (int k = tail; k <= width; ++k) shown(row, k) = Shown{ScreenModel::kBlank, true};
+  }
+}
+
+void TerminalPainter::writeCell(std::string& out, std::uint8_t code, int row, int column) {
+  if (traits_.utf8)
+    out += glyphUtf8(code);
+  else
+    out += glyphAscii(code);
+  shown(row, column) = Shown{code, true};
+  cursorRow_ = row;
+  // In the last column the terminal holds the cursor in a pending wrap.
+  cursorColumn_ = column < columns_ ? column + 1 : 0;
+}
+
+void TerminalPainter::moveTo(std::string& out, int row, int column) {
+  if (cursorRow_ == row && cursorColumn_ == column) return;
+  if (column == 1 && cursorRow_ != 0 && row > cursorRow_ && row - cursorRow_ <= 4 && row <= rows_) {
+    if (cursorColumn_ != 1) out += '\r';
+    out.append(static_cast<std::size_t>(row - cursorRow_), '\n');
+  } else if (cursorRow_ == row && cursorColumn_ != 0 && column > cursorColumn_) {
+    out += "\x1b[";
+    if (column - cursorColumn_ > 1) appendNumber(out, column - cursorColumn_);
+    out += 'C';
+  } else if (cursorRow_ == row && column == 1) {
+    out += '\r';
+  } else {
+    out += "\x1b[";
+    if (row != 1 || column != 1) {
+      appendNumber(out, row);
+      if (column != 1) {
+        out += ';';
+        appendNumber(out, column);
+      }
+    }
+    out += 'H';
+  }
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void TerminalPainter::placeCursor(std::string& out, const ScreenModel& model) {
+  moveTo(out, std::min(model.row(), rows_),
+         std::min({model.column(), ScreenModel::kColumns, columns_}));
+}
+
+std::string TerminalPainter::finish(const ScreenModel& model) {
+  std::string out;
+  placeCursor(out, model);
+  if (model.column() != 1) out += "\r\n";
+  out += "\x1b[0m";
+  if (shapeChanged_) out += traits_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  if (!cursorVisible_) out += "\x1b[?25h";
+  shapeChanged_ = false;
+  cursorVisible_ = true;
+  return out;
+}
+
+}  // namespace kromatik

@@ -1,0 +1,73 @@
+// Brings a terminal up to date with the screen model: only the cells that
+// changed since the last paint, as one string of control sequences.
+//
+// Sequences used: CUP (ESC[r;cH), CUF (ESC[nC), CR, LF, EL (ESC[K),
+// ED (ESC[2J), DECSTBM (ESC[t;br, ESC[r) around scrolls, SGR 0;37;40 and 0,
+// DECTCEM (ESC[?25h/l), DECSCUSR (ESC[n q) or the Linux console's ESC[?nc.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "services/screen_model.h"
+
+namespace kromatik {
+
+enum class CursorShape : std::uint8_t { kUnderline, kHalfBlock };
+
+struct TerminalTraits {
+  bool utf8 = true;          // glyphs as UTF-8, else a 7-bit substitute
+  bool linuxConsole = false; // cursor shapes by the Linux console's sequence
+};
+
+class TerminalPainter {
+ public:
+  explicit TerminalPainter(TerminalTraits traits);
+
+  // The terminal's size; what it shows is taken as unknown afterwards.
+  void resize(int rows, int columns);
+  // Forget what the terminal shows (after a resize or a stop and continue).
+  void forget();
+
+  // The bytes that make the terminal show the model with the cursor as given.
+  std::string paint(ScreenModel& model, bool cursorVisible, CursorShape shape);
+  // The bytes that hand the terminal back: cursor shown at its place with
+  // its own shape, attributes reset, the cursor at the start of a fresh row.
+  std::string finish(const ScreenModel& model);
+
+ private:
+  struct Shown {
+    std::uint8_t code = ScreenModel::kBlank;
+    bool known = false;
+  };
+
+  int visibleRows() const;
+  int visibleColumns() const;
+  bool needs(const ScreenModel& model, int row, int column) const;
+  void eraseAll(std::string& out);
+  void scroll(std::string& out, int count);
+  void paintRow(std::string& out, const ScreenModel& model, int row);
+  void writeCell(std::string& out, std::uint8_t code, int row, int column);
+  void moveTo(std::string& out, int row, int column);
+  void placeCursor(std::string& out, const ScreenModel& model);
+  Shown& shown(int row, int column) { return shown_[(row - 1) * ScreenModel::kColumns + column - 1]; }
+  const Shown& shown(int row, int column) const {
+    return shown_[(row - 1) * ScreenModel::kColumns + column - 1];
+  }
+
+  TerminalTraits traits_;
+  int rows_ = ScreenModel::kRows;
+  int columns_ = ScreenModel::kColumns;
+  std::array<Shown, ScreenModel::kRows * ScreenModel::kColumns> shown_;
+  bool started_ = false;
+  bool forgotten_ = false;
+  // Where the terminal's cursor is; 0 when unknown.
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  bool cursorVisible_ = true;
+  bool shapeChanged_ = false;
+  CursorShape shape_ = CursorShape::kUnderline;
+};
+
+}  // namespace kromatik
