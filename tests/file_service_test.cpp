@@ -1,0 +1,190 @@
+#include "services/file_service.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+
+#include "host/posix_files.h"
+#include "tests/fake_terminal.h"
+
+namespace kromatik {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileServiceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/krXXXXXX";
+    root_ = mkdtemp(pattern);
+    setenv("KROMATIK_DRIVE_C", root_.c_str(), 1);
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path("/");
+    fs::remove_all(root_);
+    unsetenv("KROMATIK_DRIVE_C");
+  }
+
+  void makeFile(const std::string& name, std::size_t size, char fill = 0) {
+    std::ofstream(root_ + "/" + name, std::ios::binary) << std::string(size, fill);
+  }
+  std::string contents(const std::string& name) {
+    std::ifstream in(root_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string output() {
+    console_.flush();
+    return std::exchange(terminal_.stream, "");
+  }
+  static std::uint16_t failureOf(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const ServiceFailure& failure) {
+      return failure.code();
+    }
+    return 0;
+  }
+
+  std::string root_;
+  FakeTerminal terminal_{true, false};
+  FakePrinter printer_;
+  Console console_{terminal_, printer_};
+  OpenFileTable table_;
+  PosixFileSystem host_;
+  FileService files_{host_, console_, table_};
+};
+
+std::string withoutFreeFigure(const std::string& listing) {
+  return std::regex_replace(listing, std::regex(" [0-9]+ Bytes free"), " N Bytes free");
+}
+
+}  // namespace
+
+TEST_F(FileServiceTest, FourEntriesALineThenAnEmptyLineAndTheFreeSpace) {
+  for (const char* name : {"d.drv", "B.DRV", "a.drv", "C.drv"}) makeFile(name, 96);
+  files_.findFiles("*.drv");
+  EXPECT_EQ(withoutFreeFigure(output()),
+            "C:\\\r\n"
+            "A       .DRV      B       .DRV      C       .DRV      D       .DRV      \r\n"
+            "\r\n"
+            " N Bytes free\r\n");
+}
+
+TEST_F(FileServiceTest, SubdirectoryListingShowsDotEntriesAndDirectories) {
+  fs::create_directories(root_ + "/Games/Old");
+  makeFile("Games/car.drv", 96);
+  makeFile("Games/.hidden", 1);
+  makeFile("Games/muchtoolongname.drv", 1);
+  files_.findFiles("games\\");
+  EXPECT_EQ(withoutFreeFigure(output()),
+            "C:\\\r\n"
+            "        .   <DIR>         ..  <DIR> CAR     .DRV      OLD         <DIR> \r\n"
+            "\r\n"
+            " N Bytes free\r\n");
+}
+
+TEST_F(FileServiceTest, FailuresAndWhatTheyLeaveWritten) {
+  makeFile("only.txt", 1);
+  EXPECT_EQ(failureOf([&] { files_.findFiles("nodir\\car.drv"); }), kFileNotFound);
+  EXPECT_EQ(output(), "C:\\\r\n");  // the header stays
+  EXPECT_EQ(failureOf([&] { files_.findFiles("missing.drv"); }), kFileNotFound);
+  EXPECT_EQ(output(), "C:\\\r\n");
+  EXPECT_EQ(failureOf([&] { files_.findFiles("q:car.drv"); }), kDeviceUnavailable);
+  EXPECT_EQ(failureOf([&] { files_.findFiles("a.b.c"); }), kBadFileName);
+  EXPECT_EQ(failureOf([&] { files_.findFiles("abcdefghi.jk"); }), kBadFileName);
+  EXPECT_EQ(output(), "");  // nothing written for a name that does not resolve
+}
+
+TEST_F(FileServiceTest, WhatTheSearchDoesNotSee) {
+  makeFile(".car.drv", 96);
+  makeFile("real.drv", 96);
+  fs::create_symlink(root_ + "/nowhere.drv", root_ + "/dangle.drv");
+  fs::create_symlink(root_ + "/real.drv", root_ + "/link.drv");
+  mkfifo((root_ + "/fifo.drv").c_str(), 0666);
+  files_.findFiles("*.drv");
+  EXPECT_EQ(withoutFreeFigure(output()), "C:\\\r\nLINK    .DRV      REAL    .DRV      \r\n N Bytes free\r\n");
+  EXPECT_EQ(failureOf([&] { files_.findFiles("fifo.drv"); }), kFileNotFound);
+}
+
+TEST_F(FileServiceTest, OpenRefusals) {
+  makeFile("car.drv", 96);
+  makeFile("locked.drv", 96);
+  chmod((root_ + "/locked.drv").c_str(), 0444);
+  fs::create_directory(root_ + "/games");
+  const struct {
+    const char* name;
+    int number;
+    std::uint16_t code;
+  } cases[] = {
+      {"", 1, kBadFileNameOrNumber},       {"*.drv", 1, kBadFileName},    {"c?r.drv", 1, kBadFileName},
+      {"car.drv", 0, kBadFileNameOrNumber}, {"car.drv", 256, kBadFileNameOrNumber},
+      {"nodir\\car.drv", 1, kPathNotFound}, {"games", 1, kPathFileAccess}, {"locked.drv", 1, kPathFileAccess},
+      {"q:car.drv", 1, kDeviceUnavailable}, {"a.b.c", 1, kBadFileName},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failureOf([&] { files_.openBinary(c.name, c.number); }), c.code) << c.name;
+  EXPECT_TRUE(table_.empty());
+  files_.openBinary("car.drv", 1);
+  EXPECT_EQ(failureOf([&] { files_.openBinary("car.drv", 1); }), kFileAlreadyOpen);
+}
+
+TEST_F(FileServiceTest, LetterCaseAndShortFormsFindTheSameFile) {
+  makeFile("Car.Drv", 96);
+  makeFile("ABCDEFGH.IJK", 5);
+  files_.openBinary("cAR.dRV", 1);
+  EXPECT_EQ(files_.fileLength(1), 96);
+  files_.openBinary("abcdefghijkl", 2);  // split after the 8th, the 12th dropped
+  EXPECT_EQ(files_.fileLength(2), 5);
+  EXPECT_EQ(table_.find(2)->resolvedPath, "C:\\ABCDEFGH.IJK");
+}
+
+TEST_F(FileServiceTest, OpenCreatesAMissingFile) {
+  files_.openBinary("new.drv", 3);
+  EXPECT_EQ(files_.fileLength(3), 0);
+  EXPECT_TRUE(fs::exists(root_ + "/NEW.DRV"));
+}
+
+TEST_F(FileServiceTest, PutByteChangesExactlyItsByte) {
+  makeFile("car.drv", 96, 'x');
+  files_.openBinary("car.drv", 1);
+  EXPECT_EQ(failureOf([&] { files_.putByte(9, 0, "a"); }), kBadRecordNumber);  // before the number is looked up
+  EXPECT_EQ(failureOf([&] { files_.putByte(9, 1, "a"); }), kBadFileNameOrNumber);
+  EXPECT_EQ(failureOf([&] { files_.fileLength(9); }), kBadFileNameOrNumber);
+  files_.putByte(1, 75, "");
+  EXPECT_EQ(contents("car.drv"), std::string(96, 'x'));
+  files_.putByte(1, 75, std::string(1, '\xbe'));
+  std::string expected(96, 'x');
+  expected[74] = '\xbe';
+  EXPECT_EQ(contents("car.drv"), expected);  // reached the file at once, nothing buffered
+  EXPECT_EQ(files_.fileLength(1), 96);
+  files_.putByte(1, 100, "z");  // beyond the end lengthens the file
+  EXPECT_EQ(files_.fileLength(1), 100);
+}
+
+TEST_F(FileServiceTest, ALengthBeyond32BitsIsReportedInFull) {
+  const int fd = open((root_ + "/big.drv").c_str(), O_CREAT | O_WRONLY, 0666);
+  ASSERT_EQ(ftruncate(fd, (std::int64_t{4} << 30) + 96), 0);  // sparse
+  close(fd);
+  files_.openBinary("big.drv", 1);
+  EXPECT_EQ(files_.fileLength(1), (std::int64_t{4} << 30) + 96);
+  EXPECT_NE(static_cast<float>(files_.fileLength(1)), 96.0f);
+}
+
+TEST_F(FileServiceTest, AfterCloseAllTheNumberOpensAgain) {
+  makeFile("car.drv", 96);
+  files_.openBinary("car.drv", 1);
+  table_.closeAll();
+  EXPECT_TRUE(table_.empty());
+  files_.openBinary("car.drv", 1);
+  EXPECT_EQ(files_.fileLength(1), 96);
+}
+
+}  // namespace kromatik

@@ -1,0 +1,180 @@
+#include "services/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kromatik {
+
+namespace {
+
+Key chr(std::uint8_t c) { return Key::character(c); }
+Key ext(std::uint8_t s) { return Key::extended(s); }
+
+struct Editing {
+  ScreenModel screen;
+  LineEditor editor;
+  int bells = 0;
+
+  explicit Editing(int row = 5, int column = 3) : screen(cleared(row, column)), editor(&screen) {}
+  static ScreenModel cleared(int row, int column) {
+    ScreenModel m;
+    m.clear();
+    m.placeCursor(row, column);
+    return m;
+  }
+  LineEditor::Outcome key(Key k) {
+    const LineEditor::Outcome out = editor.feed(k);
+    bells += out.bell;
+    return out;
+  }
+  void type(std::string_view text) {
+    for (char c : text) key(chr(static_cast<std::uint8_t>(c)));
+  }
+  void keys(std::initializer_list<Key> ks) {
+    for (Key k : ks) key(k);
+  }
+  std::string row(int r) const {
+    std::string text;
+    for (int c = 1; c <= ScreenModel::kColumns; ++c) text += static_cast<char>(screen.cell(r, c));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+};
+
+}  // namespace
+
+TEST(LineEditor, OverwriteInsertAndTheKeysThatEndInsertMode) {
+  Editing e;
+  e.type("abcd");
+  e.keys({ext(scan::kHome), chr('X')});  // overwrite
+  EXPECT_EQ(e.editor.line(), "Xbcd");
+  e.keys({ext(scan::kInsert), chr('Y')});
+  EXPECT_EQ(e.editor.line(), "XYbcd");
+  EXPECT_TRUE(e.editor.insertMode());
+  for (Key k : {ext(scan::kLeft), ext(scan::kRight), ext(scan::kHome), ext(scan::kEnd), chr(29), chr(28), chr(11),
+                chr(14), chr(2), chr(6), chr(5), chr(21), chr(27), chr(10)}) {
+    Editing m;
+    m.type("ab");
+    m.keys({ext(scan::kInsert), k});
+    EXPECT_FALSE(m.editor.insertMode()) << int(k.code);
+  }
+  for (Key k : {chr(8), ext(scan::kDelete), chr(9), chr(20), ext(59), ext(scan::kUp), chr(1)}) {
+    Editing m;
+    m.type("ab");
+    m.keys({ext(scan::kInsert), k});
+    EXPECT_TRUE(m.editor.insertMode()) << int(k.code);
+  }
+  EXPECT_EQ(e.row(5), "  XYbcd");
+}
+
+TEST(LineEditor, DeletingAndErasing) {
+  const struct {
+    const char* typed;
+    std::vector<Key> keys;
+    const char* line;
+    std::size_t position;
+  } cases[] = {
+      {"abc", {chr(8)}, "ab", 2},
+      {"abc", {ext(scan::kHome), chr(8)}, "bc", 0},  // Backspace at 0 deletes the first character
+      {"", {chr(8)}, "", 0},
+      {"abc", {ext(scan::kLeft), ext(scan::kDelete)}, "ab", 2},
+      {"abc", {ext(scan::kDelete)}, "abc", 3},
+      {"abcdef", {ext(scan::kHome), ext(scan::kRight), ext(scan::kRight), ext(scan::kCtrlEnd)}, "ab", 2},
+      {"abcdef", {ext(scan::kHome), chr(6), chr(5)}, "abcdef", 6},
+      {"abcdef", {chr(27)}, "", 0},
+      {"abcdef", {chr(21)}, "", 0},
+      {"ab", {ext(scan::kRight)}, "ab ", 3},  // Right at the end adds a blank
+      {"abc", {chr(9)}, "abc     ", 8},       // Tab at 3 puts 5 blanks
+      {"abcdefgh", {chr(9)}, "abcdefgh        ", 16},
+      {"ab", {chr(1), chr(26), chr(127)}, "ab\x01\x1a\x7f", 5},
+      {"ab", {ext(scan::kUp), ext(scan::kDown), chr(7), ext(30), ext(scan::kF1), chr(10)}, "ab", 2},
+  };
+  for (const auto& c : cases) {
+    Editing e;
+    e.type(c.typed);
+    for (Key k : c.keys) e.key(k);
+    EXPECT_EQ(e.editor.line(), c.line) << c.typed;
+    EXPECT_EQ(e.editor.position(), c.position) << c.typed;
+  }
+}
+
+TEST(LineEditor, WordMoves) {
+  const struct {
+    std::size_t from;
+    bool left;
+    std::size_t to;
+  } cases[] = {
+      {16, true, 13}, {13, true, 7}, {7, true, 4}, {4, true, 0}, {2, true, 0}, {0, true, 0},
+      {0, false, 4},  {4, false, 7},  {5, false, 7}, {7, false, 13}, {13, false, 16}, {16, false, 16},
+  };
+  for (const auto& c : cases) {
+    Editing e;
+    e.type("ab, cd.ef -- gh ");  // words: ab, cd, ef, gh
+    e.key(ext(scan::kHome));
+    for (std::size_t i = 0; i < c.from; ++i) e.key(ext(scan::kRight));
+    e.key(chr(c.left ? 2 : 6));
+    EXPECT_EQ(e.editor.position(), c.to) << c.from << (c.left ? " left" : " right");
+  }
+}
+
+TEST(LineEditor, TheLineNeverPassesItsLimit) {
+  Editing e(1, 1);
+  e.type(std::string(255, 'a'));
+  EXPECT_EQ(e.editor.line().size(), 255u);
+  EXPECT_EQ(e.bells, 0);
+  e.type("b");
+  e.key(ext(scan::kRight));
+  e.key(chr(9));
+  EXPECT_EQ(e.bells, 3);
+  EXPECT_EQ(e.editor.line(), std::string(255, 'a'));
+  e.key(ext(scan::kHome));
+  e.type("Z");  // overwriting inside a full line still works
+  EXPECT_EQ(e.editor.line(), "Z" + std::string(254, 'a'));
+  e.keys({ext(scan::kInsert), chr('Y')});
+  EXPECT_EQ(e.bells, 4);
+  // A group that would pass the limit is refused whole, with one bell.
+  Editing g(1, 1);
+  g.editor.insert(std::string(250, 'x'));
+  EXPECT_TRUE(g.editor.insert("0123456789").bell);
+  EXPECT_EQ(g.editor.line().size(), 250u);
+}
+
+TEST(LineEditor, EchoWrapsAndScrollsLikeConsoleOutput) {
+  Editing e(24, 75);
+  e.type("0123456789");  // six on row 24, then the window scrolls
+  EXPECT_EQ(e.row(23), std::string(74, ' ') + "012345");
+  EXPECT_EQ(e.row(24), "6789");
+  EXPECT_EQ(e.screen.row(), 24);
+  EXPECT_EQ(e.screen.column(), 5);
+  // Left from column 1 goes to the last column of the row above.
+  for (int i = 0; i < 5; ++i) e.key(ext(scan::kLeft));
+  EXPECT_EQ(e.screen.row(), 23);
+  EXPECT_EQ(e.screen.column(), 80);
+  // Deleting inside redraws the rest and blanks the cell no longer covered.
+  e.key(ext(scan::kDelete));
+  EXPECT_EQ(e.row(23), std::string(74, ' ') + "012346");
+  EXPECT_EQ(e.row(24), "789");
+}
+
+TEST(LineEditor, EntryStartsOnTheNextRowWhenThePromptFilledItsRow) {
+  ScreenModel m;
+  m.clear();
+  m.placeCursor(3, 81);
+  LineEditor editor(&m);
+  editor.feed(Key::character('a'));
+  EXPECT_EQ(m.cell(4, 1), 'a');
+}
+
+TEST(LineEditor, EnterAcceptsAndBreakKeysBreak) {
+  Editing e;
+  e.type("abc");
+  e.key(ext(scan::kLeft));
+  EXPECT_EQ(e.key(chr(13)).action, LineEditor::Action::kAccept);
+  EXPECT_EQ(e.screen.column(), 5);  // the cursor stays where it is
+  EXPECT_EQ(e.key(chr(3)).action, LineEditor::Action::kBreak);
+  EXPECT_EQ(e.key({Key::Kind::kBreak, 0}).action, LineEditor::Action::kBreak);
+  EXPECT_EQ(e.key(chr(20)).action, LineEditor::Action::kToggleLegend);
+}
+
+}  // namespace kromatik

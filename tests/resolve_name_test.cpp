@@ -1,0 +1,107 @@
+#include "services/resolve_name.h"
+
+#include <gtest/gtest.h>
+
+#include "services/service_failure.h"
+
+namespace kromatik {
+
+namespace {
+
+class Drives final : public DriveTable {
+ public:
+  char currentDrive() const override { return 'C'; }
+  std::optional<std::vector<std::string>> currentDirectory(char drive) const override {
+    if (drive == 'C') return std::vector<std::string>{"HOME", "ANN"};
+    if (drive == 'D') return std::vector<std::string>{};
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+TEST(ResolveName, ResolvedPaths) {
+  const struct {
+    const char* name;
+    const char* path;
+    bool pattern;
+  } cases[] = {
+      {"car.drv", "C:\\HOME\\ANN\\CAR.DRV", false},
+      {"", "C:\\HOME\\ANN\\", false},
+      {"c:", "C:\\HOME\\ANN\\", false},
+      {"d:x", "D:\\X", false},
+      {"\\games\\Car.Drv", "C:\\GAMES\\CAR.DRV", false},
+      {"/games/car.drv", "C:\\GAMES\\CAR.DRV", false},
+      {"..\\bob\\.\\a.b", "C:\\HOME\\BOB\\A.B", false},
+      {"..\\..", "C:\\", false},
+      {"sub\\", "C:\\HOME\\ANN\\SUB\\", false},
+      {"abcdefghijk", "C:\\HOME\\ANN\\ABCDEFGH.IJK", false},   // dot after the 8th character
+      {"abcdefghijkl", "C:\\HOME\\ANN\\ABCDEFGH.IJK", false},  // extension cut to three
+      {"name.extension", "C:\\HOME\\ANN\\NAME.EXT", false},
+      {"*.drv", "C:\\HOME\\ANN\\*.DRV", true},
+      {"c?r.*", "C:\\HOME\\ANN\\C?R.*", true},
+      {"*\\car.drv", "C:\\HOME\\ANN\\*\\CAR.DRV", false},  // only the last component makes a pattern
+      {"\xe9t\xe9.drv", "C:\\HOME\\ANN\\\xe9T\xe9.DRV", false},  // only a to z change case
+  };
+  const Drives drives;
+  for (const auto& c : cases) {
+    const ResolvedName resolved = resolveName(c.name, drives);
+    EXPECT_EQ(resolved.path(), c.path) << c.name;
+    EXPECT_EQ(resolved.pattern, c.pattern) << c.name;
+  }
+}
+
+TEST(ResolveName, Failures) {
+  const struct {
+    std::string name;
+    std::uint16_t code;
+  } cases[] = {
+      {"a.b.c", kBadFileName},          {"abcdefghij.drv", kBadFileName}, {".hidden", kBadFileName},
+      {"..\\..\\..", kBadFileName},     {"a+b", kBadFileName},            {"a,b", kBadFileName},
+      {"a;b", kBadFileName},            {"c:y:z", kBadFileName},          {"a<b", kBadFileName},
+      {"a>b", kBadFileName},            {"a=b", kBadFileName},            {"a[b]", kBadFileName},
+      {"a|b", kBadFileName},            {"a\"b", kBadFileName},           {std::string("a\x1b" "b"), kBadFileName},
+      {"q:car.drv", kDeviceUnavailable}, {"1:car.drv", kDeviceUnavailable},
+  };
+  const Drives drives;
+  for (const auto& c : cases) {
+    try {
+      resolveName(c.name, drives);
+      ADD_FAILURE() << c.name << " resolved";
+    } catch (const ServiceFailure& failure) {
+      EXPECT_EQ(failure.code(), c.code) << c.name;
+    }
+  }
+}
+
+TEST(ResolveName, ThePathLimitIs129Characters) {
+  const Drives drives;
+  std::string name = "d:";
+  for (int i = 0; i < 14; ++i) name += "\\ABCDEFGH";  // D:\ and 14 components: 128 characters
+  EXPECT_EQ(resolveName(name + "\\", drives).path().size(), 129u);
+  EXPECT_THROW(resolveName(name + "\\A", drives), ServiceFailure);
+}
+
+TEST(ShortNames, WhichHostNamesTheProgramSees) {
+  EXPECT_EQ(shortNameOf("car.drv"), "CAR.DRV");
+  EXPECT_EQ(shortNameOf("README"), "README");
+  for (const char* hidden : {".profile", "toolongname.drv", "a.b.c", "my file", "ext.long", "x.", "caf\xc3\xa9",
+                             "a\x1b" "b", "a,b", "a*b"})
+    EXPECT_FALSE(shortNameOf(hidden).has_value()) << hidden;
+}
+
+TEST(ShortNames, PatternsMatchByTheirFields) {
+  const struct {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"CAR.DRV", "*.*", true},  {"CAR.DRV", "*.DRV", true}, {"CAR.DRV", "C?R.DRV", true},
+      {"CAR.DRV", "CAR.DRV", true}, {"CAR.DRV", "CA.DRV", false}, {"CAR.DRV", "*", false},
+      {"README", "*", true},     {"CA.DRV", "CA?.DRV", true}, {"CAR.DRV", "C*.D*", true},
+      {".", "*.*", true},        {"..", "*.*", true},      {"CAR.DR", "CAR.DRV", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(matchesPattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+}
+
+}  // namespace kromatik
