@@ -78,7 +78,7 @@ std::string TerminalPainter::paint(ScreenModel& model, bool cursorVisible, Curso
     const bool half = shape == CursorShape::kHalfBlock;
     out += traits_.linuxConsole ? (half ? "\x1b[?4c" : "\x1b[?2c") : (half ? "\x1b[1 q" : "\x1b[3 q");
   }
-  if (cursorVisible) placeCursor(out, model);
+  placeCursor(out, model);
   if (cursorVisible != cursorVisible_) {
     out += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
     cursorVisible_ = cursorVisible;

@@ -1,0 +1,276 @@
+#include "tests/e2e/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace kromatik::e2e {
+
+namespace {
+
+long long nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void appendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+[[noreturn]] void execProgram(const Launch& launch) {
+  if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  unsetenv("LC_ALL");
+  unsetenv("KROMATIK_PRINTER");
+  for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
+  const std::string program = programPath();
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+int decodeStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
+}  // namespace
+
+std::string programPath() { return KROMATIK_BINARY; }
+
+TerminalSession::TerminalSession(const Launch& launch) : rows_(launch.rows), columns_(launch.columns) {
+  vt_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  static VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+    return onTermProp(prop, value, user);
+  };
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_reset(screen_, 1);
+  vterm_output_set_callback(
+      vt_,
+      [](const char* bytes, size_t length, void* user) {
+        auto* self = static_cast<TerminalSession*>(user);
+        [[maybe_unused]] ssize_t n = write(self->master_, bytes, length);
+      },
+      this);
+
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows_);
+  ws.ws_col = static_cast<unsigned short>(columns_);
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) execProgram(launch);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+TerminalSession::~TerminalSession() {
+  if (!status_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+  }
+  if (master_ >= 0) close(master_);
+  vterm_free(vt_);
+}
+
+int TerminalSession::onTermProp(int prop, void* value, void* user) {
+  auto* self = static_cast<TerminalSession*>(user);
+  auto* v = static_cast<VTermValue*>(value);
+  if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = v->boolean;
+  if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = v->number;
+  return 1;
+}
+
+void TerminalSession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pump(10);
+      continue;
+    }
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool TerminalSession::pump(int timeoutMs) {
+  if (master_ < 0) return false;
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return false;
+  char buffer[4096];
+  const ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  output_.append(buffer, static_cast<std::size_t>(n));
+  vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool TerminalSession::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const long long deadline = nowMs() + timeoutMs;
+  while (!condition()) {
+    const long long left = deadline - nowMs();
+    if (left <= 0) return false;
+    pump(static_cast<int>(std::min<long long>(left, 20)));
+  }
+  return true;
+}
+
+bool TerminalSession::waitForRow(int r, std::string_view text, int timeoutMs) {
+  return waitUntil([&] { return row(r) == text; }, timeoutMs);
+}
+
+bool TerminalSession::waitForScreenText(std::string_view text, int timeoutMs) {
+  return waitUntil([&] { return screenText().find(text) != std::string::npos; }, timeoutMs);
+}
+
+void TerminalSession::settle(int quietMs, int timeoutMs) {
+  const long long deadline = nowMs() + timeoutMs;
+  while (nowMs() < deadline && pump(quietMs)) {
+  }
+}
+
+std::string TerminalSession::row(int r) const {
+  std::string text;
+  for (int c = 0; c < columns_; ++c) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
+    if (cell.width == 0) continue;
+    appendUtf8(text, cell.chars[0] ? cell.chars[0] : ' ');
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string TerminalSession::screenText() const {
+  std::string text;
+  for (int r = 1; r <= rows_; ++r) text += row(r) + "\n";
+  return text;
+}
+
+std::pair<int, int> TerminalSession::cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.row + 1, pos.col + 1};
+}
+
+std::pair<int, int> TerminalSession::cellColours(int r, int c) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+  const int fg = VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -1;
+  const int bg = VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : -1;
+  return {fg, bg};
+}
+
+std::optional<int> TerminalSession::waitForExit(int timeoutMs) {
+  const long long deadline = nowMs() + timeoutMs;
+  while (!status_) {
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+      status_ = decodeStatus(raw);
+      while (pump(20)) {
+      }
+      break;
+    }
+    if (nowMs() > deadline) return std::nullopt;
+    pump(10);
+  }
+  return status_;
+}
+
+void TerminalSession::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void TerminalSession::hangUp() {
+  close(master_);
+  master_ = -1;
+}
+
+Transcript runRedirected(const Launch& launch, std::string_view input) {
+  TempDirectory scratch;
+  const std::string inputPath = scratch.write("input", std::string(input));
+  const std::string outputPath = scratch.path() + "/output";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // no controlling terminal: nothing but the two streams
+    const int in = open(inputPath.c_str(), O_RDONLY);
+    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(in, 0);
+    dup2(out, 1);
+    execProgram(launch);
+  }
+  Transcript transcript;
+  const long long deadline = nowMs() + 10000;
+  int raw = 0;
+  while (waitpid(pid, &raw, WNOHANG) == 0) {
+    if (nowMs() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+      break;
+    }
+    timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  transcript.status = decodeStatus(raw);
+  transcript.output = scratch.read("output");
+  return transcript;
+}
+
+TempDirectory::TempDirectory() {
+  char pattern[] = "/tmp/krXXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDirectory::write(const std::string& name, const std::string& bytes) const {
+  const std::string path = path_ + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string TempDirectory::read(const std::string& name) const {
+  std::ifstream in(path_ + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace kromatik::e2e

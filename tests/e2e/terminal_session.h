@@ -1,0 +1,113 @@
+// Runs the real program under a pseudo-terminal whose output feeds a real
+// terminal emulator (libvterm), so tests can type keys and read the screen
+// as a person sees it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace kromatik::e2e {
+
+struct Launch {
+  Launch(std::vector<std::string> args = {}, std::string dir = {}) : arguments(std::move(args)), directory(std::move(dir)) {}
+  Launch& with(std::string name, std::string value) {
+    environment.emplace_back(std::move(name), std::move(value));
+    return *this;
+  }
+  Launch& size(int r, int c) {
+    rows = r;
+    columns = c;
+    return *this;
+  }
+
+  std::vector<std::string> arguments;
+  std::string directory;
+  std::vector<std::pair<std::string, std::string>> environment;
+  int rows = 25;
+  int columns = 80;
+};
+
+class TerminalSession {
+ public:
+  explicit TerminalSession(const Launch& launch);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  void send(std::string_view bytes);
+  // Feeds the program's output to the emulator until the condition holds;
+  // false when the deadline passed first.
+  bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+  bool waitForRow(int row, std::string_view text, int timeoutMs = 5000);
+  bool waitForScreenText(std::string_view text, int timeoutMs = 5000);
+  // Waits until the program has written nothing for quietMs.
+  void settle(int quietMs = 150, int timeoutMs = 5000);
+
+  // Row text, 1-based, trailing blanks removed.
+  std::string row(int row) const;
+  std::string screenText() const;
+  // 1-based row and column.
+  std::pair<int, int> cursor() const;
+  bool cursorVisible() const { return cursorVisible_; }
+  int cursorShape() const { return cursorShape_; }
+  // Palette indexes of a cell's colours (-1 when not indexed).
+  std::pair<int, int> cellColours(int row, int column) const;
+  const std::string& output() const { return output_; }
+
+  // The exit status once the program has ended, or nothing at the deadline.
+  std::optional<int> waitForExit(int timeoutMs = 5000);
+  pid_t pid() const { return pid_; }
+  void resize(int rows, int columns);
+  // Closes the terminal's master side: the program's terminal goes away.
+  void hangUp();
+
+ private:
+  bool pump(int timeoutMs);
+  static int onTermProp(int prop, void* value, void* user);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::string output_;
+  bool cursorVisible_ = true;
+  int cursorShape_ = 0;
+  int rows_;
+  int columns_;
+};
+
+struct Transcript {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the program with standard input from the given bytes and standard
+// output into the transcript, with no terminal at all.
+Transcript runRedirected(const Launch& launch, std::string_view input);
+
+// A fresh directory with a short name under /tmp, removed at the end.
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  const std::string& path() const { return path_; }
+  std::string write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+std::string programPath();
+
+}  // namespace kromatik::e2e

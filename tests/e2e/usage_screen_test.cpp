@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "tests/e2e/screens.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace kromatik::e2e {
+
+namespace {
+
+void expectRows(const TerminalSession& session, const std::vector<std::string>& rows, int firstRow = 1) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(session.row(firstRow + static_cast<int>(i)), rows[i]) << "row " << firstRow + i;
+}
+
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) {
+      stime = std::stol(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+}  // namespace
+
+TEST(UsageScreen, EveryHelpSwitchInAnyLetterCase) {
+  for (const char* help : {"?", "help", "HeLp", "-?", "-hElP", "/?", "/Help"}) {
+    TerminalSession session({{help}});
+    ASSERT_TRUE(session.waitForRow(10, "Press any key to exit...")) << help << "\n" << session.screenText();
+    session.settle();
+    expectRows(session, kUsageRows);
+    for (int r = 11; r <= 25; ++r) EXPECT_EQ(session.row(r), "") << help << " row " << r;
+    EXPECT_EQ(session.cursor(), std::make_pair(11, 1)) << help;
+    EXPECT_FALSE(session.cursorVisible());
+    EXPECT_EQ(session.cellColours(1, 1), std::make_pair(7, 0)) << "light grey on black";
+    session.send("x");
+    EXPECT_EQ(session.waitForExit(), 0) << help;
+    expectRows(session, kUsageRows);  // the last screen stays
+    EXPECT_TRUE(session.cursorVisible());
+  }
+}
+
+TEST(UsageScreen, AWaitForAKeyUsesNoCpu) {
+  TerminalSession session({{"/?"}});
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
+  session.settle();
+  const long before = cpuTicks(session.pid());
+  session.settle(1000, 1100);
+  EXPECT_LE(cpuTicks(session.pid()) - before, 2) << "ticks of CPU in one idle second";
+  session.send(" ");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(UsageScreen, NoHelpSwitchGoesToTheDriverFileCheck) {
+  TempDirectory dir;
+  for (const char* tail : {"/h", "-?x"}) {
+    TerminalSession session({{tail}, dir.path()});
+    ASSERT_TRUE(session.waitForScreenText("TurboLane driver file not found!")) << tail << "\n" << session.screenText();
+  }
+  TerminalSession twoWords({{"help", "me"}, dir.path()});
+  ASSERT_TRUE(twoWords.waitForRow(4, "HELP ME TurboLane driver file not found!")) << twoWords.screenText();
+}
+
+TEST(UsageScreen, RedirectedTranscriptByteForByte) {
+  const Transcript transcript = runRedirected({{"HELP"}}, "");
+  EXPECT_EQ(transcript.status, 0);
+  EXPECT_EQ(transcript.output, asTranscript(kUsageRows));
+}
+
+TEST(UsageScreen, ARunWithNothingAfterTheNameIsInteractive) {
+  TempDirectory dir;
+  for (std::vector<std::string> args : {std::vector<std::string>{}, std::vector<std::string>{"", "  "}}) {
+    TerminalSession session({args, dir.path()});
+    ASSERT_TRUE(session.waitForRow(6, "?")) << session.screenText();
+    expectRows(session, filePromptRows());
+    EXPECT_EQ(session.cursor(), std::make_pair(6, 3));
+    EXPECT_TRUE(session.cursorVisible());
+    session.send("quit\r");
+    EXPECT_EQ(session.waitForExit(), 0);
+  }
+}
+
+}  // namespace kromatik::e2e
