@@ -250,6 +250,64 @@ Transcript runRedirected(const Launch& launch, std::string_view input) {
   return transcript;
 }
 
+RedirectedRun::RedirectedRun(const Launch& launch) {
+  char pattern[] = "/tmp/krXXXXXX";
+  const int out = mkstemp(pattern);
+  outputPath_ = pattern;
+  int pipeFds[2];
+  if (out < 0 || pipe(pipeFds) != 0) throw std::runtime_error("cannot set up a redirected run");
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();
+    dup2(pipeFds[0], 0);
+    dup2(out, 1);
+    close(pipeFds[1]);
+    execProgram(launch);
+  }
+  close(pipeFds[0]);
+  close(out);
+  input_ = pipeFds[1];
+}
+
+RedirectedRun::~RedirectedRun() {
+  if (!status_) {
+    kill(pid_, SIGKILL);
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+  }
+  closeInput();
+  unlink(outputPath_.c_str());
+}
+
+void RedirectedRun::send(std::string_view bytes) {
+  [[maybe_unused]] ssize_t n = write(input_, bytes.data(), bytes.size());
+}
+
+void RedirectedRun::closeInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+std::optional<int> RedirectedRun::waitForExit(int timeoutMs) {
+  const long long deadline = nowMs() + timeoutMs;
+  while (!status_) {
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+      status_ = decodeStatus(raw);
+      break;
+    }
+    if (nowMs() > deadline) return std::nullopt;
+    timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  return status_;
+}
+
+std::string RedirectedRun::output() const {
+  std::ifstream in(outputPath_, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TempDirectory::TempDirectory() {
   char pattern[] = "/tmp/krXXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");

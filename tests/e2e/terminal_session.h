@@ -95,6 +95,25 @@ struct Transcript {
 // output into the transcript, with no terminal at all.
 Transcript runRedirected(const Launch& launch, std::string_view input);
 
+// A run with standard input from a pipe the test holds open and standard
+// output into a file, with no terminal.
+class RedirectedRun {
+ public:
+  explicit RedirectedRun(const Launch& launch);
+  ~RedirectedRun();
+  void send(std::string_view bytes);
+  void closeInput();
+  std::optional<int> waitForExit(int timeoutMs = 5000);
+  std::string output() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  std::string outputPath_;
+  std::optional<int> status_;
+};
+
 // A fresh directory with a short name under /tmp, removed at the end.
 class TempDirectory {
  public:

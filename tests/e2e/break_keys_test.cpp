@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <thread>
+
+#include "tests/e2e/screens.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace kromatik::e2e {
+
+namespace {
+
+constexpr const char* kBreakKey = "\x1b\x03";  // Alt+Ctrl+C
+constexpr const char* kPauseKey = "\x1b\x13";  // Alt+Ctrl+S
+constexpr const char* kEchoKey = "\x1b\x10";   // Alt+Ctrl+P
+
+void startUsage(TerminalSession& session) {
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit...")) << session.screenText();
+  session.settle();
+}
+
+}  // namespace
+
+TEST(BreakKeys, BreakDuringAKeyWaitByKeyAndBySignal) {
+  for (bool bySignal : {false, true}) {
+    TerminalSession session({{"/?"}});
+    startUsage(session);
+    if (bySignal)
+      kill(session.pid(), SIGINT);
+    else
+      session.send(kBreakKey);
+    ASSERT_TRUE(session.waitForRow(12, "Hit any key to return to system")) << session.screenText();
+    EXPECT_EQ(session.row(11), "*Break*");
+    session.settle(400);  // keys typed during the short pause do not count
+    EXPECT_FALSE(session.waitForExit(100).has_value());
+    session.send("k");
+    EXPECT_EQ(session.waitForExit(), 0);
+    for (std::size_t i = 0; i < kUsageRows.size(); ++i) EXPECT_EQ(session.row(static_cast<int>(i) + 1), kUsageRows[i]);
+    EXPECT_TRUE(session.cursorVisible());
+  }
+}
+
+TEST(BreakKeys, BreakWithRedirectedOutputEndsAtOnce) {
+  RedirectedRun run({{"/?"}});
+  for (int i = 0; i < 200 && run.output().find("Press any key to exit...") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(run.pid(), SIGINT);
+  EXPECT_EQ(run.waitForExit(), 0);
+  EXPECT_EQ(run.output(), asTranscript(kUsageRows) + "*Break*");
+}
+
+TEST(BreakKeys, CtrlCAtAPromptBreaksAfterTheTypedText) {
+  TempDirectory dir;
+  TerminalSession session({{}, dir.path()});
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("abc\x1b[H");  // the cursor back at the start of the line
+  session.settle();
+  session.send("\x03");
+  ASSERT_TRUE(session.waitForRow(7, "Hit any key to return to system")) << session.screenText();
+  EXPECT_EQ(session.row(6), "? abc*Break*");
+  session.settle(400);
+  session.send("\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(BreakKeys, PauseHoldsAndTheKeyThatEndsItIsDropped) {
+  TerminalSession session({{"/?"}});
+  startUsage(session);
+  session.send(kPauseKey);
+  session.settle();
+  session.send("x");  // ends the pause, and is dropped
+  EXPECT_FALSE(session.waitForExit(300).has_value());
+  session.send(kPauseKey);
+  session.settle();
+  session.send(kBreakKey);  // while paused a break only ends the pause
+  EXPECT_FALSE(session.waitForExit(300).has_value());
+  EXPECT_EQ(session.row(11), "");
+  session.send("y");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(BreakKeys, PrinterEchoWritesWhatTheScreenShows) {
+  TempDirectory dir;
+  const std::string printer = dir.path() + "/printer";
+  TerminalSession session(Launch({}, dir.path()).with("KROMATIK_PRINTER", printer));
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send(kEchoKey);
+  session.send("nofile.drv\r");
+  ASSERT_TRUE(session.waitForRow(6, "Press any key to continue...")) << session.screenText();
+  session.settle();
+  // The entry's line end, the listing's header line, then the whole screen.
+  std::string header = "C:" + dir.path();
+  for (char& c : header) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(dir.read("printer"),
+            "\r\n" + header + "\r\n" +
+                asTranscript(withTitle({"nofile.drv TurboLane driver file not found!", "", "Press any key to continue..."})));
+  session.send(kEchoKey);  // off again; it also ends the key wait (0, 114)
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("quit\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(dir.read("printer").find("Enter short filename"), std::string::npos);
+}
+
+TEST(BreakKeys, ClosingTheTerminalEndsTheProgram) {
+  TempDirectory dir;
+  for (bool atPrompt : {false, true}) {
+    TerminalSession session(atPrompt ? Launch({}, dir.path()) : Launch({"/?"}));
+    ASSERT_TRUE(session.waitForScreenText(atPrompt ? "type QUIT to exit." : "Press any key to exit..."));
+    session.settle();
+    session.hangUp();
+    EXPECT_TRUE(session.waitForExit(1000).has_value()) << (atPrompt ? "prompt" : "key wait");
+  }
+}
+
+TEST(BreakKeys, EndOfRedirectedInputAtAKeyWaitEndsQuietly) {
+  RedirectedRun run({{"help"}});
+  run.closeInput();
+  EXPECT_EQ(run.waitForExit(), 0);
+  EXPECT_EQ(run.output(), asTranscript(kUsageRows));
+}
+
+}  // namespace kromatik::e2e
