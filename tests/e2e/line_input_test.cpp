@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <algorithm>
+
+#include "tests/e2e/screens.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace kromatik::e2e {
+
+namespace {
+
+class LineInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string driver(96, 'd');
+    dir_.write("CAR.DRV", driver);
+    session_ = std::make_unique<TerminalSession>(Launch({}, dir_.path()));
+    ASSERT_TRUE(session_->waitForRow(6, "?"));
+    session_->settle();
+  }
+  void toMenu() {
+    session_->send("car.drv\r");
+    ASSERT_TRUE(session_->waitForRow(22, "Choose driver color scheme or option?")) << session_->screenText();
+    session_->settle();
+  }
+  // Bytes the program writes for these keys.
+  std::size_t costOf(std::string_view keys) {
+    const std::size_t before = session_->output().size();
+    session_->send(keys);
+    session_->settle();
+    return session_->output().size() - before;
+  }
+
+  TempDirectory dir_;
+  std::unique_ptr<TerminalSession> session_;
+};
+
+}  // namespace
+
+TEST_F(LineInput, EditingKeysAsTerminalsSendThem) {
+  // Home, Right, Insert, Ctrl+Right past a word, Delete, End and Backspace.
+  session_->send("cr.drvv");
+  session_->send("\x1b[H\x1b[C\x1b[2~a\x1b[F\x7f");
+  session_->settle();
+  EXPECT_EQ(session_->row(6), "? car.drv");
+  session_->send("\x1b[1;5D\x1b[1;5D\x1b[3~\r");  // Ctrl+Left twice, then Delete: "ar.drv"
+  ASSERT_TRUE(session_->waitForRow(4, "ar.drv TurboLane driver file not found!")) << session_->screenText();
+}
+
+TEST_F(LineInput, EscAloneErasesWhileAnArrowIsOneKey) {
+  session_->send("abc");
+  session_->settle();
+  session_->send("\x1b");
+  session_->settle();
+  EXPECT_EQ(session_->row(6), "?");
+  session_->send("abc\x1b[Dx");  // Left arrow then overwrite
+  session_->settle();
+  EXPECT_EQ(session_->row(6), "? abx");
+}
+
+TEST_F(LineInput, RedoFromStartInTheFilePromptForm) {
+  session_->send("a,b\r");
+  ASSERT_TRUE(session_->waitForRow(9, "?"));
+  session_->settle();
+  EXPECT_EQ(session_->row(6), "? a,b");
+  EXPECT_EQ(session_->row(7), "");
+  EXPECT_EQ(session_->row(8), "Redo from start");
+  EXPECT_EQ(session_->row(9), "?");
+  EXPECT_EQ(session_->cursor(), std::make_pair(9, 3));
+}
+
+TEST_F(LineInput, RedoFromStartInTheMenuForm) {
+  toMenu();
+  session_->send("a,b\r");
+  ASSERT_TRUE(session_->waitForRow(23, "Redo from start"));
+  session_->settle();
+  EXPECT_EQ(session_->row(22), "Choose driver color scheme or option? a,b");
+  EXPECT_EQ(session_->row(24), "Choose driver color scheme or option?");
+  EXPECT_EQ(session_->cursor(), std::make_pair(24, 39));
+  // One more refusal scrolls the window up by two rows.
+  session_->send(",\r");
+  ASSERT_TRUE(session_->waitForRow(23, "Redo from start"));
+  session_->settle();
+  EXPECT_EQ(session_->row(22), "Choose driver color scheme or option? ,");
+  EXPECT_EQ(session_->row(24), "Choose driver color scheme or option?");
+  EXPECT_EQ(session_->row(2), "Current driver file: car.drv");
+}
+
+TEST_F(LineInput, TheLineHolds255CharactersAndNoMore) {
+  const std::string full(255, 'n');
+  session_->send(full);
+  session_->settle();
+  const std::size_t bellsBefore = std::count(session_->output().begin(), session_->output().end(), '\a');
+  session_->send("z");
+  session_->send("\x1b[C");  // Right at the end of a full line rings too
+  session_->settle();
+  EXPECT_EQ(std::count(session_->output().begin(), session_->output().end(), '\a') - bellsBefore, 2);
+  session_->send("\x1b[HN\r");  // overwriting inside it still works
+  ASSERT_TRUE(session_->waitForScreenText("TurboLane driver file not found!")) << session_->screenText();
+  session_->settle();
+  // The name item does not fit after nothing: 255 characters from row 4.
+  EXPECT_EQ(session_->row(4), "N" + std::string(79, 'n'));
+  EXPECT_EQ(session_->row(7), std::string(15, 'n') + " TurboLane driver file not found!");
+}
+
+TEST_F(LineInput, ControlCharactersShowTheirGlyphs) {
+  session_->send("\x01\x1a\x0f");  // Ctrl+A, Ctrl+Z, Ctrl+O go into the line
+  session_->settle();
+  EXPECT_EQ(session_->row(6), "? ☺→☼");
+  const std::string& out = session_->output();
+  for (char raw : {'\x01', '\x1a', '\x0f'}) EXPECT_EQ(out.find(raw), std::string::npos);
+}
+
+TEST_F(LineInput, CursorShapeFollowsTheMode) {
+  EXPECT_TRUE(session_->cursorVisible());
+  EXPECT_EQ(session_->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  session_->send("\x1b[2~");
+  session_->settle();
+  EXPECT_EQ(session_->cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+  session_->send("x\x1b[D");  // Left returns to overwrite mode
+  session_->settle();
+  EXPECT_EQ(session_->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  session_->send("quit\x1b[F\r");
+}
+
+TEST_F(LineInput, TypingCostsOnlyWhatChanged) {
+  session_->send("abcdef");
+  session_->settle();
+  EXPECT_LE(costOf("g"), 4u);
+  const std::size_t inserted = costOf("\x1b[H\x1b[2~x");
+  EXPECT_LE(inserted, 40u);
+  EXPECT_EQ(session_->row(6), "? xabcdefg");
+  EXPECT_LE(costOf("\x7f"), 20u);
+  EXPECT_EQ(session_->row(6), "? abcdefg");
+}
+
+TEST_F(LineInput, TheFunctionKeyLegendStaysForTheRun) {
+  session_->send("\x14");  // Ctrl+T
+  ASSERT_TRUE(session_->waitForRow(25, "1       2       3       4       5       6       7       8       9       10"));
+  EXPECT_EQ(session_->cursor(), std::make_pair(6, 3));
+  toMenu();
+  EXPECT_EQ(session_->row(25), "1       2       3       4       5       6       7       8       9       10");
+  session_->send("\x14");
+  ASSERT_TRUE(session_->waitForRow(25, ""));
+}
+
+}  // namespace kromatik::e2e
