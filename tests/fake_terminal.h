@@ -22,6 +22,7 @@ class FakeTerminal final : public HostTerminal {
   ScreenSize size;
   std::optional<CursorPosition> cursor = CursorPosition{1, 1};
   std::string input;         // what the keyboard or standard input holds
+  bool inputEnds = false;    // once input is used up: its end (else: nothing typed yet)
   std::string screenBytes;   // everything painted
   std::string stream;        // redirected standard output
   unsigned signals = 0;
@@ -39,7 +40,7 @@ class FakeTerminal final : public HostTerminal {
   InputEvent readInput(std::uint8_t* buffer, int capacity, int& count, int) override {
     count = 0;
     if (std::exchange(signals, signals) != 0) return InputEvent::kNothing;
-    if (input.empty()) return InputEvent::kEnd;
+    if (input.empty()) return inputEnds ? InputEvent::kEnd : InputEvent::kNothing;
     count = std::min<int>(capacity, static_cast<int>(input.size()));
     std::memcpy(buffer, input.data(), static_cast<std::size_t>(count));
     input.erase(0, static_cast<std::size_t>(count));

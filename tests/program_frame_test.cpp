@@ -1,0 +1,147 @@
+#include "services/program_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fake_terminal.h"
+
+namespace kromatik {
+
+namespace {
+
+class FailingClose final : public HostFile {
+ public:
+  explicit FailingClose(std::uint16_t code) : code_(code) {}
+  std::int64_t length() override { return 0; }
+  std::size_t writeAt(std::int64_t, const std::string&) override { return 0; }
+  bool isCharacterDevice() override { return false; }
+  void close() override {
+    if (code_) throw ServiceFailure(code_, Operation::kCloseAll);
+  }
+
+ private:
+  std::uint16_t code_;
+};
+
+struct Frame {
+  FakeTerminal terminal{false, false};  // both streams redirected: no key waits
+  FakePrinter printer;
+  Console console{terminal, printer};
+  Keyboard keyboard{terminal};
+  OpenFileTable files;
+  ProgramFrame frame{terminal, console, keyboard, files};
+
+  void open(int number, std::uint16_t closeFailure = 0) {
+    OpenFileRecord record;
+    record.number = static_cast<std::uint8_t>(number);
+    record.handle = std::make_unique<FailingClose>(closeFailure);
+    files.add(std::move(record));
+  }
+  // Runs a step that must end the program; returns what it wrote.
+  std::string ending(const std::function<void()>& step) {
+    EXPECT_THROW(step(), ProgramExit);
+    EXPECT_TRUE(terminal.released);
+    return terminal.stream;
+  }
+};
+
+}  // namespace
+
+TEST(CommandTail, FromTheArguments) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* tail;
+  } cases[] = {
+      {{}, ""},
+      {{"", ""}, ""},
+      {{"", "foo.drv"}, "FOO.DRV"},
+      {{"help", ""}, "HELP "},  // trailing blanks stay
+      {{"\thelp"}, "\tHELP"},   // a leading tab is no blank
+      {{"a\rb"}, "A"},          // the tail ends at a carriage return
+      {{"caf\xc3\xa9", "x"}, "CAF\xc3\xa9 X"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(commandTailFrom(c.arguments), c.tail);
+}
+
+TEST(ErrorTrap, WhereFailuresGo) {
+  Frame f;
+  EXPECT_EQ(f.frame.trapState(), TrapState::kUnarmed);
+  f.frame.armErrorTrap();
+  f.frame.divert(ServiceFailure(kFileNotFound));
+  EXPECT_EQ(f.frame.trapState(), TrapState::kHandling);
+  f.frame.armErrorTrap();  // handling stays handling
+  EXPECT_EQ(f.frame.trapState(), TrapState::kHandling);
+  f.open(1);
+  f.frame.resetProgramState();
+  EXPECT_EQ(f.frame.trapState(), TrapState::kUnarmed);
+  EXPECT_TRUE(f.files.empty());
+  f.frame.armErrorTrap();
+  f.frame.divert(ServiceFailure(kPathFileAccess));  // diverted again after the reset
+  EXPECT_EQ(f.frame.trapState(), TrapState::kHandling);
+}
+
+TEST(ErrorTrap, FatalReportsAndTheirFormat) {
+  {
+    Frame unarmed;
+    unarmed.frame.setStep(20);
+    EXPECT_EQ(unarmed.ending([&] { unarmed.frame.divert(ServiceFailure(kFileNotFound, Operation::kFindFiles)); }),
+              "\r\nFile not found in line 20 of module KROMATIK at address 0401:0035\r\n");
+  }
+  {
+    Frame handling;
+    handling.frame.armErrorTrap();
+    handling.frame.divert(ServiceFailure(kFileNotFound));
+    handling.frame.setStep(170);
+    EXPECT_EQ(handling.ending([&] { handling.frame.divert(ServiceFailure(kOutOfStringSpace)); }),
+              "\r\nOut of string space in line 170 of module KROMATIK at address 0000:000E\r\n");
+  }
+  {
+    Frame internal;
+    internal.frame.armErrorTrap();
+    EXPECT_EQ(internal.ending([&] { internal.frame.divert(ServiceFailure(kOutOfStackSpace)); }),
+              "\r\nOut of stack space in line 10 of module KROMATIK at address 0000:0101\r\n");
+  }
+  {
+    Frame unknown;
+    EXPECT_EQ(unknown.ending([&] { unknown.frame.divert(ServiceFailure(200)); }),
+              "\r\nUnprintable error in line 10 of module KROMATIK at address 0000:00C8\r\n");
+  }
+}
+
+TEST(ErrorTrap, EndProgramWritesNothingAndReportsEachFailedClose) {
+  Frame quiet;
+  quiet.open(1);
+  EXPECT_EQ(quiet.ending([&] { quiet.frame.endProgram(); }), "");
+  EXPECT_TRUE(quiet.files.empty());
+
+  Frame failing;
+  failing.open(1, kPermissionDenied);
+  failing.open(2);
+  failing.open(3, kPathFileAccess);
+  const std::string written = failing.ending([&] { failing.frame.endProgram(); });
+  EXPECT_NE(written.find("\r\nPermission denied in line 10"), std::string::npos) << written;
+  EXPECT_NE(written.find("\r\nPath/File access error in line 10"), std::string::npos) << written;
+  EXPECT_TRUE(failing.files.empty());
+}
+
+TEST(ErrorTrap, ResetProgramStateRaisesAFailedClose) {
+  Frame f;
+  f.open(1, kPathFileAccess);
+  f.open(2);
+  try {
+    f.frame.resetProgramState();
+    ADD_FAILURE() << "no failure raised";
+  } catch (const ServiceFailure& failure) {
+    EXPECT_EQ(failure.code(), kPathFileAccess);
+  }
+  EXPECT_EQ(f.files.find(1), nullptr);  // dropped before the failure was raised
+}
+
+TEST(ErrorTrap, BreakWithRedirectedOutputWritesBreakAndWaitsForNothing) {
+  Frame f;
+  f.terminal.signals = kSignalBreak;
+  f.open(1);
+  EXPECT_EQ(f.ending([&] { f.frame.checkBreak(); }), "*Break*");
+  EXPECT_TRUE(f.files.empty());
+}
+
+}  // namespace kromatik

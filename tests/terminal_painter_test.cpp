@@ -1,0 +1,145 @@
+#include "services/terminal_painter.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+#include <string>
+
+#include "services/glyphs.h"
+
+namespace kromatik {
+
+namespace {
+
+// A real terminal emulator that shows whatever the painter sends.
+class Emulator {
+ public:
+  Emulator(int rows, int columns) : rows_(rows), columns_(columns), vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  char32_t codePoint(int row, int column) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+    return c.chars[0] ? c.chars[0] : U' ';
+  }
+  std::pair<int, int> cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return {pos.row + 1, pos.col + 1};
+  }
+
+ private:
+  int rows_, columns_;
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+char32_t decodeGlyph(std::uint8_t code) {
+  const std::string_view g = glyphUtf8(code);
+  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(g[i])); };
+  if (g.size() == 1) return b(0);
+  if (g.size() == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+  return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+}
+
+void expectShows(const Emulator& emulator, const ScreenModel& model, int rows, int columns) {
+  for (int r = 1; r <= std::min(rows, 25); ++r)
+    for (int c = 1; c <= std::min(columns, 80); ++c)
+      if (model.touched(r, c)) {
+        ASSERT_EQ(emulator.codePoint(r, c), decodeGlyph(model.cell(r, c))) << r << "," << c;
+      }
+}
+
+}  // namespace
+
+TEST(TerminalPainter, WhatTheTerminalShowsMatchesTheModelAfterAnyChanges) {
+  for (auto [rows, columns] : {std::pair{25, 80}, std::pair{12, 40}, std::pair{60, 200}}) {
+    std::mt19937 random(7);
+    Emulator emulator(rows, columns);
+    TerminalPainter painter({});
+    painter.resize(rows, columns);
+    ScreenModel model;
+    model.clear();
+    for (int round = 0; round < 300; ++round) {
+      switch (random() % 6) {
+        case 0: model.clear(); break;
+        case 1: model.newLine(); break;
+        case 2: model.placeCursor(1 + static_cast<int>(random() % 24), 1 + static_cast<int>(random() % 80)); break;
+        default: {
+          std::string item(random() % 90, ' ');
+          for (char& ch : item) ch = static_cast<char>(random() % 3 ? 'a' + random() % 26 : random() % 256);
+          model.writeItem(item);
+        }
+      }
+      if (random() % 3 == 0) {
+        emulator.feed(painter.paint(model, random() % 2, CursorShape::kUnderline));
+        expectShows(emulator, model, rows, columns);
+      }
+    }
+    emulator.feed(painter.paint(model, true, CursorShape::kUnderline));
+    expectShows(emulator, model, rows, columns);
+    if (rows >= 25) {
+      EXPECT_EQ(emulator.cursor(), std::make_pair(model.row(), std::min(model.column(), 80)));
+    }
+  }
+}
+
+TEST(TerminalPainter, ControlCodesGoOutAsGlyphsOnly) {
+  TerminalPainter painter({});
+  ScreenModel model;
+  model.clear();
+  std::string all;
+  for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
+  model.writeItem(all);
+  const std::string bytes = painter.paint(model, false, CursorShape::kUnderline);
+  // Everything but the painter's own sequences: no C0 but CR and LF, no DEL,
+  // and in UTF-8 no lone C1 byte.
+  std::string stripped;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b') {
+      i = bytes.find_first_of("HJKmrCqlh", i + 2);
+      continue;
+    }
+    stripped += bytes[i];
+  }
+  for (char c : stripped) {
+    const auto u = static_cast<unsigned char>(c);
+    EXPECT_TRUE(u >= 0x20 || u == '\r' || u == '\n') << int(u);
+    EXPECT_NE(u, 0x7F);
+  }
+  Emulator emulator(25, 80);
+  emulator.feed(bytes);
+  expectShows(emulator, model, 25, 80);
+  TerminalPainter plain({false, false});
+  for (unsigned char c : plain.paint(model, false, CursorShape::kUnderline)) EXPECT_LT(c, 0x80);
+}
+
+TEST(TerminalPainter, CostsOnlyWhatChanged) {
+  TerminalPainter painter({});
+  ScreenModel model;
+  model.clear();
+  for (int r = 0; r < 20; ++r) {
+    model.writeItem("Some text of a menu row " + std::to_string(r));
+    model.newLine();
+  }
+  const std::string first = painter.paint(model, false, CursorShape::kUnderline);
+  // The same screen drawn again after a clear costs nothing.
+  model.clear();
+  for (int r = 0; r < 20; ++r) {
+    model.writeItem("Some text of a menu row " + std::to_string(r));
+    model.newLine();
+  }
+  EXPECT_EQ(painter.paint(model, false, CursorShape::kUnderline), "");
+  // One character typed at the cursor with the cursor shown: the character.
+  painter.paint(model, true, CursorShape::kUnderline);
+  model.writeChars("x");
+  EXPECT_EQ(painter.paint(model, true, CursorShape::kUnderline), "x");
+  EXPECT_LT(first.size(), 20u * 28 * 12 / 10);
+}
+
+}  // namespace kromatik
