@@ -1,0 +1,106 @@
+#include "services/console.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fake_terminal.h"
+
+namespace kromatik {
+
+namespace {
+
+std::string rowText(const ScreenModel& m, int row) {
+  std::string text;
+  for (int c = 1; c <= ScreenModel::kColumns; ++c) text += static_cast<char>(m.cell(row, c));
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+TEST(Console, FirstOutputStartsWhereTheShellLeftTheCursor) {
+  FakeTerminal terminal;
+  FakePrinter printer;
+  terminal.cursor = CursorPosition{3, 1};
+  Console console(terminal, printer);
+  console.printText("C:\\GAMES");
+  console.newLine();
+  EXPECT_EQ(rowText(console.screen(), 3), "C:\\GAMES");
+  EXPECT_FALSE(console.screen().touched(1, 1));  // the shell's text stays
+  EXPECT_EQ(console.screen().row(), 4);
+}
+
+TEST(Console, OnRow25TheWindowScrollsBeforeTheFirstOutput) {
+  FakeTerminal terminal;
+  FakePrinter printer;
+  terminal.cursor = CursorPosition{25, 1};
+  Console console(terminal, printer);
+  console.printText("listing");
+  EXPECT_EQ(rowText(console.screen(), 24), "listing");
+  EXPECT_EQ(console.screen().takeScrolls(), 1);
+}
+
+TEST(Console, OnATallerTerminalItsTextMovesUpFirst) {
+  FakeTerminal terminal;
+  FakePrinter printer;
+  terminal.size = {60, 100};
+  terminal.cursor = CursorPosition{40, 1};
+  Console console(terminal, printer);
+  console.printText("x");
+  EXPECT_EQ(terminal.screenBytes, "\x1b[60;1H" + std::string(15, '\n'));  // row 40 becomes row 25
+  EXPECT_EQ(rowText(console.screen(), 24), "x");
+}
+
+TEST(Console, WithoutACursorReplyTheBottomRowIsAssumed) {
+  FakeTerminal terminal;
+  FakePrinter printer;
+  terminal.cursor = std::nullopt;
+  Console console(terminal, printer);
+  console.printText("x");
+  EXPECT_EQ(rowText(console.screen(), 24), "x");
+}
+
+TEST(Console, AClearScreenFirstAsksNothing) {
+  FakeTerminal terminal;
+  FakePrinter printer;
+  terminal.cursor = std::nullopt;  // would put output at the bottom
+  Console console(terminal, printer);
+  console.clearScreen();
+  console.printText("x");
+  EXPECT_EQ(rowText(console.screen(), 1), "x");
+}
+
+TEST(Console, RedirectedOutputUsesTheStreamColumnAndNeverBreaksAnItem) {
+  FakeTerminal terminal(true, false);
+  FakePrinter printer;
+  Console console(terminal, printer);
+  console.clearScreen();  // works on the screen; nothing goes to the stream
+  console.printText(std::string(70, 'a'));
+  console.printText(std::string(20, 'b'));  // does not fit: a line end first
+  console.printText(std::string(100, 'c'));  // longer than a row: never broken
+  console.newLine();
+  console.printText("\x1b]0;title\x07\x9b" "6n");
+  console.flush();
+  EXPECT_EQ(terminal.stream, std::string(70, 'a') + "\r\n" + std::string(20, 'b') + "\r\n" + std::string(100, 'c') +
+                                 "\r\n" + "←]0;title•" + "¢6n");
+  EXPECT_EQ(terminal.stream.find('\x1b'), std::string::npos);
+  EXPECT_EQ(console.currentColumn(), 14);  // 13 characters written
+}
+
+TEST(Console, APrinterThatFailsFailsTheOutputOperation) {
+  FakeTerminal terminal;
+  FakePrinter printer;
+  Console console(terminal, printer);
+  console.clearScreen();
+  console.setPrinterEcho(true);
+  console.printText("ab");
+  console.newLine();
+  EXPECT_EQ(printer.printed, "ab\r\n");
+  printer.failWith = kOutOfPaper;
+  try {
+    console.printText("cd");
+    ADD_FAILURE() << "no failure";
+  } catch (const ServiceFailure& failure) {
+    EXPECT_EQ(failure.code(), kOutOfPaper);
+  }
+}
+
+}  // namespace kromatik

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <thread>
+
+#include "tests/e2e/screens.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace kromatik::e2e {
+
+namespace {
+
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos ? '?' : text[close + 2];
+}
+
+}  // namespace
+
+TEST(Terminal, TheShellPromptStartsOnAFreshRowAfterTheEnd) {
+  TempDirectory dir;
+  dir.write("CAR.DRV", std::string(96, 'c'));
+  TerminalSession session({{"car.drv"}, dir.path()});
+  ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?"));
+  session.send("q\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.row(22), "Choose driver color scheme or option? q");
+  EXPECT_EQ(session.cursor(), std::make_pair(23, 1));
+  EXPECT_TRUE(session.cursorVisible());
+}
+
+TEST(Terminal, ResizesRepaintAtEverySize) {
+  TempDirectory dir;
+  dir.write("CAR.DRV", std::string(96, 'c'));
+  TerminalSession session({{}, dir.path()});
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("car.drv\r");
+  ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?"));
+  session.resize(12, 40);
+  ASSERT_TRUE(session.waitForRow(4, "Current driver file: car.drv")) << session.screenText();
+  EXPECT_EQ(session.row(1), std::string(kTitleRows[0]).substr(0, 40));
+  EXPECT_EQ(session.row(12), "[M]ustang (Red)");
+  session.resize(60, 200);
+  ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?")) << session.screenText();
+  for (int r = 23; r <= 60; ++r) EXPECT_EQ(session.row(r), "") << r;
+  session.send("3\r");
+  ASSERT_TRUE(session.waitForRow(9, "Press any key to continue..."));
+  session.resize(25, 80);
+  session.send(" ");
+  ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?"));
+  session.send("Q\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Terminal, StopAndContinueHandTheTerminalBackAndRepaint) {
+  TerminalSession session({{"/?"}});
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
+  session.settle();
+  kill(session.pid(), SIGTSTP);
+  ASSERT_TRUE(session.waitUntil([&] { return processState(session.pid()) == 'T'; }));
+  session.settle();
+  EXPECT_TRUE(session.cursorVisible());
+  session.send("\x1b[2J");  // meanwhile the shell draws over the screen
+  kill(session.pid(), SIGCONT);
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit...")) << session.screenText();
+  session.settle();
+  EXPECT_FALSE(session.cursorVisible());
+  session.send("x");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Terminal, AFatalSignalStillRestoresTheTerminal) {
+  TerminalSession session({{"/?"}});
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
+  session.settle();
+  EXPECT_FALSE(session.cursorVisible());
+  kill(session.pid(), SIGSEGV);
+  EXPECT_EQ(session.waitForExit(), 128 + SIGSEGV);
+  EXPECT_TRUE(session.cursorVisible());
+}
+
+TEST(Terminal, SigtermIsABreak) {
+  TerminalSession session({{"/?"}});
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
+  kill(session.pid(), SIGTERM);
+  ASSERT_TRUE(session.waitForRow(11, "*Break*"));
+}
+
+}  // namespace kromatik::e2e
