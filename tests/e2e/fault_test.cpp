@@ -1,0 +1,204 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <thread>
+
+#include "tests/e2e/screens.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace kromatik::e2e {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string driver(char fill) { return std::string(96, fill); }
+
+// What may stand in the driver file after any part of an apply: the bytes
+// outside the six colour positions are those it had.
+void expectOnlyColourBytesChanged(const std::string& before, const std::string& after) {
+  ASSERT_EQ(after.size(), 96u);
+  for (int i = 0; i < 96; ++i) {
+    const bool colour = (i >= 72 && i <= 74) || (i >= 76 && i <= 78);
+    if (!colour) {
+      EXPECT_EQ(after[i], before[i]) << "offset " << i;
+    }
+  }
+}
+
+// The escape sequences the program itself sends; anything else that starts
+// with ESC, and any C0 byte but BEL (the bell), CR and LF, came from data.
+bool onlyOwnControls(const std::string& out) {
+  static const std::regex own(R"(\x1b\[(\d+(;\d+)*)?[HJKmrCR]|\x1b\[\?25[hl]|\x1b\[\d q|\x1b\[6n)");
+  const std::string stripped = std::regex_replace(out, own, "");
+  for (unsigned char c : stripped)
+    if ((c < 0x20 && c != '\a' && c != '\r' && c != '\n') || c == 0x7F) return false;
+  // In UTF-8 a C1 byte stands only inside a multi-byte glyph.
+  for (std::size_t i = 0; i < stripped.size(); ++i) {
+    const auto c = static_cast<unsigned char>(stripped[i]);
+    if (c >= 0x80 && c < 0xC0 && (i == 0 || static_cast<unsigned char>(stripped[i - 1]) < 0x80)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(Faults, KilledAtAnyMomentOfAnApply) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 12; ++round) {
+    TempDirectory dir;
+    const std::string before = driver('q');
+    dir.write("CAR.DRV", before);
+    TerminalSession session({{"car.drv"}, dir.path()});
+    ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?"));
+    session.send("j\r");
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    kill(session.pid(), SIGKILL);
+    session.waitForExit();
+    expectOnlyColourBytesChanged(before, dir.read("CAR.DRV"));
+  }
+}
+
+TEST(Faults, HangupAtEveryKindOfWait) {
+  TempDirectory dir;
+  const auto hangUpAndExpectEnd = [](TerminalSession& session, const char* where) {
+    session.settle();
+    session.hangUp();
+    EXPECT_TRUE(session.waitForExit(1000).has_value()) << where;
+  };
+  {
+    TerminalSession paused({{"/?"}});
+    ASSERT_TRUE(paused.waitForRow(10, "Press any key to exit..."));
+    paused.send("\x1b\x13");
+    hangUpAndExpectEnd(paused, "pause");
+  }
+  {
+    TerminalSession exitWait({{"/?"}});
+    ASSERT_TRUE(exitWait.waitForRow(10, "Press any key to exit..."));
+    exitWait.send("\x1b\x03");
+    ASSERT_TRUE(exitWait.waitForRow(12, "Hit any key to return to system"));
+    hangUpAndExpectEnd(exitWait, "exit key wait");
+  }
+  {
+    TerminalSession menu({{}, dir.path()});
+    ASSERT_TRUE(menu.waitForRow(6, "?"));
+    menu.send("abc");
+    hangUpAndExpectEnd(menu, "line entry");
+  }
+}
+
+TEST(Faults, TheFileReplacedAfterTheCheckIsNeverWritten) {
+  for (const char* replacement : {"fifo", "link", "larger"}) {
+    TempDirectory dir;
+    const std::string before = driver('o');
+    const std::string path = dir.write("CAR.DRV", before);
+    const std::string elsewhere = dir.write("ELSEWH.ERE", driver('e'));
+    const std::string kept = dir.path() + "/kept";
+    TerminalSession session({{"car.drv"}, dir.path()});
+    ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?"));
+    fs::create_hard_link(path, kept);  // the file that was checked, under another name
+    fs::remove(path);
+    if (std::string(replacement) == "fifo") mkfifo(path.c_str(), 0666);
+    if (std::string(replacement) == "link") fs::create_symlink(elsewhere, path);
+    if (std::string(replacement) == "larger") dir.write("CAR.DRV", std::string(4096, 'L'));
+    session.send("3\r");
+    ASSERT_TRUE(session.waitForRow(9, "Press any key to exit...")) << replacement;
+    session.send(" ");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(dir.read("ELSEWH.ERE"), driver('e')) << replacement;
+    if (std::string(replacement) == "larger") {
+      EXPECT_EQ(dir.read("CAR.DRV"), std::string(4096, 'L'));
+    }
+    std::string written = dir.read("kept");
+    EXPECT_NE(written, before) << "the checked file took the colours";
+    expectOnlyColourBytesChanged(before, written);
+  }
+}
+
+TEST(Faults, AFifoInTheFilesPlaceNeitherHangsNorOpens) {
+  TempDirectory dir;
+  mkfifo((dir.path() + "/PIPE.DRV").c_str(), 0666);
+  TerminalSession session({{"pipe.drv"}, dir.path()});
+  ASSERT_TRUE(session.waitForRow(4, "PIPE.DRV TurboLane driver file not found!")) << session.screenText();
+}
+
+TEST(Faults, ASparseFileOf4GiBPlus96IsInvalidAndUntouched) {
+  TempDirectory dir;
+  const std::string path = dir.path() + "/BIG.DRV";
+  const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0666);
+  ASSERT_EQ(ftruncate(fd, (off_t{4} << 30) + 96), 0);
+  close(fd);
+  TerminalSession session({{"big.drv"}, dir.path()});
+  ASSERT_TRUE(session.waitForRow(4, "BIG.DRV does not appear to be a valid TurboLane driver file!")) << session.screenText();
+  session.send(" ");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(fs::file_size(path), (std::uintmax_t{4} << 30) + 96);
+  struct stat st {};
+  stat(path.c_str(), &st);
+  EXPECT_EQ(st.st_blocks, 0) << "nothing was written into it";
+}
+
+TEST(Faults, HostileNamesShowAsGlyphs) {
+  TempDirectory dir;
+  // Host names with controls are no short names: they stay out of the listing.
+  for (const char* name : {"\x1b]0;owned\x07.drv", "a\x1b[6nb", "\x9b" "6n", "\x9d" "0;x"})
+    dir.write(name, "x");
+  dir.write("PLAIN.DRV", driver('p'));
+  const std::string hostile = "\x1b]0;title\x07\x1b[6n\x9b\x9d\x01.drv";
+  TerminalSession direct({{hostile}, dir.path()});
+  ASSERT_TRUE(direct.waitForScreenText("TurboLane driver file not found!")) << direct.screenText();
+  direct.settle();
+  EXPECT_EQ(direct.row(4), "←]0;TITLE•←[6N¢¥☺.DRV TurboLane driver file not found!");
+  EXPECT_TRUE(onlyOwnControls(direct.output()));
+
+  TerminalSession typed({{}, dir.path()});
+  ASSERT_TRUE(typed.waitForRow(6, "?"));
+  typed.send("*.*\r");  // the listing flashes by; what reached the terminal is checked
+  ASSERT_TRUE(typed.waitForScreenText("not found!"));
+  EXPECT_TRUE(onlyOwnControls(typed.output()));
+
+  const Transcript listing = runRedirected({{}, dir.path()}, "*.*\r");
+  EXPECT_NE(listing.output.find("PLAIN   .DRV      \r\n"), std::string::npos) << listing.output;
+  EXPECT_EQ(listing.output.find('\x1b'), std::string::npos);
+}
+
+TEST(Faults, RandomBytesOnRedirectedInput) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    TempDirectory dir;
+    dir.write("CAR.DRV", driver('r'));
+    dir.write("OTHER.TXT", "other");
+    std::mt19937 random(seed);
+    std::string input(1 + random() % 2000, '\0');
+    for (char& c : input) c = static_cast<char>(random() % 4 ? random() % 256 : "\r\n\x1b\x08 ,\"*?.\\"[random() % 12]);
+    const Transcript transcript = runRedirected({{}, dir.path()}, input);
+    EXPECT_EQ(transcript.status, 0) << seed;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CAR.DRV", "OTHER.TXT"})) << seed;
+    EXPECT_EQ(dir.read("CAR.DRV"), driver('r')) << seed;
+  }
+}
+
+TEST(Faults, VeryLongCommandTailsAndLines) {
+  TempDirectory dir;
+  TerminalSession longTail({{std::string(20000, 'w')}, dir.path()});
+  ASSERT_TRUE(longTail.waitForScreenText("TurboLane driver file not found!", 10000));
+  longTail.send(" ");
+  EXPECT_EQ(longTail.waitForExit(), 0);
+
+  TerminalSession longLine(Launch({}, dir.path()).size(12, 40));
+  ASSERT_TRUE(longLine.waitForScreenText("?"));
+  longLine.send(std::string(5000, 'x'));
+  longLine.resize(60, 200);
+  longLine.send("\r");
+  ASSERT_TRUE(longLine.waitForScreenText("TurboLane driver file not found!")) << longLine.screenText();
+}
+
+}  // namespace kromatik::e2e
