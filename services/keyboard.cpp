@@ -6,7 +6,9 @@
 namespace kromatik {
 
 namespace {
-constexpr std::size_t kBufferLimit = 4096;  // typed ahead beyond this is lost
+// Beyond this many waiting keys the rest stays in the terminal's own buffer
+// until they are taken: nothing typed ahead is lost.
+constexpr std::size_t kBufferLimit = 256;
 }
 
 Keyboard::Keyboard(HostTerminal& host)
@@ -14,6 +16,10 @@ Keyboard::Keyboard(HostTerminal& host)
 
 void Keyboard::read(int timeoutMs) {
   if (ended_) return;
+  if (!paused_ && keys_.size() >= kBufferLimit) {
+    takeSignals();
+    return;
+  }
   std::uint8_t bytes[256];
   int count = 0;
   const InputEvent event = host_.readInput(bytes, sizeof bytes, count, timeoutMs);
@@ -54,10 +60,10 @@ void Keyboard::watch(const Key& key) {
     case Key::Kind::kPause: requests_.pause = true; return;
     case Key::Kind::kEcho:
       requests_.echo = true;
-      if (keys_.size() < kBufferLimit) keys_.push_back(Key::extended(scan::kCtrlPrtSc));
+      keys_.push_back(Key::extended(scan::kCtrlPrtSc));
       return;
     default:
-      if (keys_.size() < kBufferLimit) keys_.push_back(key);
+      keys_.push_back(key);
   }
 }
 
@@ -75,7 +81,8 @@ void Keyboard::takeSignals() {
 }
 
 void Keyboard::waitForInput() {
-  if (!keys_.empty() || requests_.any() || ended_) return;
+  // While paused only new key presses count: keys already waiting stay for later.
+  if ((!paused_ && !keys_.empty()) || requests_.any() || ended_) return;
   read(-1);
 }
 

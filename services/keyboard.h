@@ -39,7 +39,8 @@ class Keyboard {
 
   // Takes in whatever the terminal has, without waiting.
   void pump() { read(0); }
-  // Blocks until a key, a signal or the end of a lone ESC's wait.
+  // Blocks until a key, a signal or the end of a lone ESC's wait; at once
+  // when a key or a request is already waiting (while paused: a request).
   void waitForInput();
   // The oldest waiting key (console input).
   std::optional<Key> take();

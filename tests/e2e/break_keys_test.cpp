@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/e2e/screens.h"
@@ -17,6 +19,17 @@ constexpr const char* kEchoKey = "\x1b\x10";   // Alt+Ctrl+P
 void startUsage(TerminalSession& session) {
   ASSERT_TRUE(session.waitForRow(10, "Press any key to exit...")) << session.screenText();
   session.settle();
+}
+
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; fields >> field && i <= 15; ++i)
+    if (i >= 14) ticks += std::stol(field);  // user and system time
+  return ticks;
 }
 
 }  // namespace
@@ -77,6 +90,20 @@ TEST(BreakKeys, PauseHoldsAndTheKeyThatEndsItIsDropped) {
   EXPECT_EQ(session.row(11), "");
   session.send("y");
   EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(BreakKeys, APauseWithKeysWaitingUsesNoCpuAndKeepsThem) {
+  TempDirectory dir;
+  TerminalSession session({{}, dir.path()});
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send(std::string(kPauseKey) + "xyz");  // keys typed ahead of the pause
+  session.settle();
+  const long before = cpuTicks(session.pid());
+  session.settle(1000, 1100);
+  EXPECT_LE(cpuTicks(session.pid()) - before, 2) << "ticks of CPU in one paused second";
+  EXPECT_EQ(session.row(6), "?");
+  session.send("k");  // ends the pause and is dropped
+  ASSERT_TRUE(session.waitForRow(6, "? xyz"));
 }
 
 TEST(BreakKeys, PrinterEchoWritesWhatTheScreenShows) {
