@@ -1,11 +1,9 @@
 // KROMATIK: recolours a TurboLane driver file.
-#include <clocale>
 #include <string>
 #include <vector>
 
 #include "app/screen_flow.h"
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_CTYPE, "");
   return kromatik::runProgram(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -74,6 +74,7 @@ void installSignalHandlers() {
 int signalWakeFd() { return wakePipe[0]; }
 
 unsigned takeRaisedSignals() {
+  if (raised.load() == 0) return 0;  // the common case costs no system call
   char drain[64];
   while (read(wakePipe[0], drain, sizeof drain) > 0) {
   }

@@ -1,16 +1,18 @@
 #include "host/posix_terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <string>
 
 #include "host/posix_signals.h"
 
@@ -56,6 +58,20 @@ std::optional<CursorPosition> takeCursorReply(std::string& bytes) {
   return std::nullopt;
 }
 
+// The character set of the locale in force, read from the environment as
+// setlocale would find it, without loading the locale's files.
+bool localeIsUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name && *name) break;
+  }
+  if (!name) return false;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
 }  // namespace
 
 PosixTerminal::PosixTerminal() {
@@ -67,8 +83,7 @@ PosixTerminal::PosixTerminal() {
     screenFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     ownScreenFd_ = screenFd_ >= 0;
   }
-  const char* codeset = nl_langinfo(CODESET);
-  traits_.utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+  traits_.utf8 = localeIsUtf8();
   const char* term = std::getenv("TERM");
   traits_.linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
   installSignalHandlers();

@@ -50,12 +50,12 @@ void appendUtf8(std::string& out, uint32_t c) {
   unsetenv("LC_ALL");
   unsetenv("KROMATIK_PRINTER");
   for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
-  const std::string program = programPath();
+  const std::string program = launch.program.empty() ? programPath() : launch.program;
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
-  execv(program.c_str(), argv.data());
+  execvp(program.c_str(), argv.data());
   _exit(127);
 }
 
@@ -130,6 +130,8 @@ bool TerminalSession::pump(int timeoutMs) {
   const ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
   output_.append(buffer, static_cast<std::size_t>(n));
+  lastOutputNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch()).count();
   vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
   return true;
 }

@@ -29,6 +29,7 @@ struct Launch {
     return *this;
   }
 
+  std::string program;  // empty: kromatik itself
   std::vector<std::string> arguments;
   std::string directory;
   std::vector<std::pair<std::string, std::string>> environment;
@@ -62,6 +63,8 @@ class TerminalSession {
   // Palette indexes of a cell's colours (-1 when not indexed).
   std::pair<int, int> cellColours(int row, int column) const;
   const std::string& output() const { return output_; }
+  // When the last byte of output arrived (steady clock, nanoseconds).
+  long long lastOutputNs() const { return lastOutputNs_; }
 
   // The exit status once the program has ended, or nothing at the deadline.
   std::optional<int> waitForExit(int timeoutMs = 5000);
@@ -80,6 +83,7 @@ class TerminalSession {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::string output_;
+  long long lastOutputNs_ = 0;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
   int rows_;

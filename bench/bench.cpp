@@ -1,0 +1,248 @@
+// What each screen and key costs the terminal and the machine, beside a
+// trivial static program (the floor) and dialog --menu (the peer users
+// would otherwise reach for). Prints one table; asserts nothing.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/terminal_session.h"
+
+using namespace kromatik::e2e;
+
+namespace {
+
+constexpr int kRuns = 20;
+constexpr int kQuietMs = 60;
+
+long long nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string procField(pid_t pid, const std::string& file, const std::string& key = "") {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  while (std::getline(in, line))
+    if (key.empty() || line.rfind(key, 0) == 0) return line;
+  return "";
+}
+
+long long cpuNs(pid_t pid) {
+  std::istringstream fields(procField(pid, "schedstat"));
+  long long ns = 0;
+  fields >> ns;
+  return ns;
+}
+
+long peakKb(pid_t pid) {
+  const std::string line = procField(pid, "status", "VmHWM:");
+  if (line.size() < 6) return 0;
+  std::istringstream fields(line.substr(6));
+  long kb = 0;
+  fields >> kb;
+  return kb;
+}
+
+char processState(pid_t pid) {
+  const std::string stat = procField(pid, "stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos ? 'X' : stat[close + 2];
+}
+
+// Waits until the program is blocked and has been quiet for a while.
+void quiet(TerminalSession& s) {
+  for (int turn = 0; turn < 100; ++turn) {
+    s.settle(kQuietMs, 5000);
+    const char state = processState(s.pid());
+    if (state != 'R') return;
+  }
+}
+
+std::size_t visibleCharacters(const TerminalSession& s, int rows = 25) {
+  std::size_t count = 0;
+  for (int r = 1; r <= rows; ++r)
+    for (unsigned char c : s.row(r)) count += (c & 0xC0) != 0x80;  // code points
+  return count;
+}
+
+std::size_t bytesFor(TerminalSession& s, const std::string& keys) {
+  const std::size_t before = s.output().size();
+  s.send(keys);
+  quiet(s);
+  return s.output().size() - before;
+}
+
+struct Spread {
+  double median, low, high;
+};
+
+Spread spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// Milliseconds from the start of the process to the last byte of its first
+// screen.
+double firstScreenMs(const Launch& launch) {
+  const long long start = nowNs();
+  TerminalSession s(launch);
+  quiet(s);
+  return static_cast<double>(s.lastOutputNs() - start) / 1e6;
+}
+
+bool haveDialog() { return system("command -v dialog >/dev/null 2>&1") == 0; }
+
+Launch dialogMenu() {
+  Launch launch;
+  launch.program = "dialog";
+  launch.arguments = {"--menu", "Choose driver color scheme", "22", "60", "12"};
+  for (const char* item : {"3", "350Z (Red)", "C", "Celica (Orange Gold)", "E", "Eclipse (Purple)", "J",
+                           "Jeep (Shale Green)", "L", "Lancer (Lime Gold)", "V", "Levin (White)", "M", "Mustang (Red)",
+                           "P", "PT Cruiser (Steel Blue)", "S", "Savanna (White)", "O", "Sloan Jeep (Olive Drab)", "T",
+                           "Trueno (White)", "X", "X2 RX-8 (Chrome)"})
+    launch.arguments.push_back(item);
+  return launch;
+}
+
+void row(const char* what, const std::string& value, const std::string& note = "") {
+  std::printf("| %-46s | %22s | %-28s |\n", what, value.c_str(), note.c_str());
+}
+
+std::string num(double v, int digits = 0) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, v);
+  return text;
+}
+
+std::string ratio(std::size_t bytes, std::size_t visible) {
+  return std::to_string(bytes) + " / " + std::to_string(visible) + " = " +
+         num(static_cast<double>(bytes) / static_cast<double>(visible), 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const std::string floorProgram = argc > 1 ? argv[1] : "";
+  TempDirectory dir;
+  dir.write("CAR.DRV", std::string(96, 'c'));
+  const bool peer = haveDialog();
+
+  std::printf("| %-46s | %22s | %-28s |\n", "measure", "figure", "note");
+  std::printf("|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(24, '-').c_str(), std::string(30, '-').c_str());
+
+  // Bytes to the terminal, beside each screen's visible characters.
+  std::size_t menuBytes = 0;
+  {
+    TerminalSession s({{}, dir.path()});
+    quiet(s);
+    row("file prompt: bytes / visible", ratio(s.output().size(), visibleCharacters(s)));
+    bytesFor(s, "car.drv");
+    menuBytes = bytesFor(s, "\r");
+    row("menu: bytes / visible", ratio(menuBytes, visibleCharacters(s)));
+    bytesFor(s, "z");
+    row("menu redrawn unchanged after a non-key entry", std::to_string(bytesFor(s, "\r")) + " bytes", "target <= 64");
+    bytesFor(s, "3");
+    row("result: bytes / visible", ratio(bytesFor(s, "\r"), visibleCharacters(s)));
+    bytesFor(s, " ");
+    bytesFor(s, "d\r");
+    row("typed at the end of a line", std::to_string(bytesFor(s, "x")) + " bytes", "target <= 4");
+    bytesFor(s, "yz\x1b[H\x1b[2~");
+    row("typed in the middle, insert mode", std::to_string(bytesFor(s, "w")) + " bytes");
+    row("Backspace", std::to_string(bytesFor(s, "\x7f")) + " bytes");
+    bytesFor(s, "\x1b");
+    bytesFor(s, "none.drv");
+    row("not-found: bytes / visible", ratio(bytesFor(s, "\r"), visibleCharacters(s)));
+  }
+  {
+    TerminalSession s({{"/?"}, dir.path()});
+    quiet(s);
+    row("usage: bytes / visible", ratio(s.output().size(), visibleCharacters(s)));
+  }
+  std::size_t peerMenuBytes = 0;
+  if (peer) {
+    TerminalSession s(dialogMenu());
+    quiet(s);
+    peerMenuBytes = s.output().size();
+    row("peer: dialog --menu first screen: bytes / visible", ratio(peerMenuBytes, visibleCharacters(s)));
+    row("peer: one Down key", std::to_string(bytesFor(s, "\x1b[B")) + " bytes");
+    row("menu bytes against the peer's first screen", num(static_cast<double>(menuBytes) / peerMenuBytes, 2),
+        "target <= 0.25");
+  } else {
+    row("peer: dialog", "missing", "install dialog to compare");
+  }
+
+  // Time from exec to the first complete screen.
+  std::vector<double> own, floor, other;
+  for (int i = 0; i < kRuns; ++i) {
+    own.push_back(firstScreenMs(Launch({}, dir.path())));
+    if (!floorProgram.empty()) {
+      Launch launch;
+      launch.program = floorProgram;
+      floor.push_back(firstScreenMs(launch));
+    }
+    if (peer) other.push_back(firstScreenMs(dialogMenu()));
+  }
+  const auto timing = [](const char* what, const std::vector<double>& v) {
+    const Spread s = spread(v);
+    row(what, num(s.median, 2) + " ms", "spread " + num(s.low, 2) + " to " + num(s.high, 2) + " ms");
+    return s.median;
+  };
+  const double ownMs = timing("exec to first screen: kromatik (median of 20)", own);
+  if (!floor.empty()) {
+    const double floorMs = timing("exec to first screen: floor", floor);
+    row("kromatik against the floor", num(ownMs / floorMs, 2), "target <= 1.5");
+  }
+  if (peer) {
+    const double peerMs = timing("exec to first screen: dialog", other);
+    row("dialog against kromatik", num(peerMs / ownMs, 2));
+  }
+
+  // CPU used while idle, and the peak memory of a whole interactive run.
+  {
+    TerminalSession usage({{"/?"}, dir.path()});
+    quiet(usage);
+    long long before = cpuNs(usage.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    row("CPU idle 3 s at the usage key wait", std::to_string(cpuNs(usage.pid()) - before) + " ns", "target 0");
+
+    TerminalSession s({{}, dir.path()});
+    quiet(s);
+    before = cpuNs(s.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    row("CPU idle 3 s at the file prompt", std::to_string(cpuNs(s.pid()) - before) + " ns", "target 0");
+    bytesFor(s, "car.drv\r");
+    before = cpuNs(s.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    row("CPU idle 3 s at the menu", std::to_string(cpuNs(s.pid()) - before) + " ns", "target 0");
+
+    // Apply latency: from the Enter of a scheme key to the complete result.
+    std::vector<double> applies;
+    for (int i = 0; i < kRuns; ++i) {
+      bytesFor(s, "x");
+      const long long sent = nowNs();
+      s.send("\r");
+      s.waitForRow(9, "Press any key to continue...");
+      quiet(s);
+      applies.push_back(static_cast<double>(s.lastOutputNs() - sent) / 1e6);
+      bytesFor(s, " ");
+    }
+    timing("apply latency: Enter to complete result", applies);
+    row("peak resident memory, whole interactive run", std::to_string(peakKb(s.pid())) + " kB");
+  }
+  if (peer) {
+    TerminalSession s(dialogMenu());
+    quiet(s);
+    bytesFor(s, "\x1b[B");
+    row("peak resident memory, dialog", std::to_string(peakKb(s.pid())) + " kB");
+  }
+  return 0;
+}
