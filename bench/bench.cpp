@@ -241,8 +241,9 @@ int main(int argc, char** argv) {
   if (peer) {
     TerminalSession s(dialogMenu());
     quiet(s);
+    const long atFirstScreen = peakKb(s.pid());
     bytesFor(s, "\x1b[B");
-    row("peak resident memory, dialog", std::to_string(peakKb(s.pid())) + " kB");
+    row("peak resident memory, dialog", std::to_string(std::max(atFirstScreen, peakKb(s.pid()))) + " kB");
   }
   return 0;
 }

@@ -110,6 +110,9 @@ void PosixTerminal::enterRawMode() {
     // the interrupt key make its break signal.
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
   }
+  // Output goes out as it is sent when this is the terminal painted on: the
+  // painter writes its own CR LF.
+  if (modeFd_ == screenFd_ || (inputTty_ && outputTty_)) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(modeFd_, TCSADRAIN, &raw) != 0) return;
