@@ -38,24 +38,21 @@ ScreenFlow::Screen ScreenFlow::driverFileCheck() {
 }
 
 ScreenFlow::Screen ScreenFlow::notFoundScreen() {
-  s_.setStep(step::kNotFound);
-  s_.clearScreen();
-  titleBlock();
-  s_.printText(driverFileName_);
-  s_.printText(" TurboLane driver file not found!");
-  s_.newLine();
-  line("");
-  modeFooter();
-  keyWait();
-  return afterKey(Screen::kFilePrompt);
+  return refusalScreen(step::kNotFound, " TurboLane driver file not found!");
 }
 
 ScreenFlow::Screen ScreenFlow::invalidFileScreen() {
-  s_.setStep(step::kInvalidFile);
+  return refusalScreen(step::kInvalidFile, " does not appear to be a valid TurboLane driver file!");
+}
+
+// Six rows: the title block, the file name and the message, an empty line,
+// the footer.
+ScreenFlow::Screen ScreenFlow::refusalScreen(int label, std::string_view message) {
+  s_.setStep(label);
   s_.clearScreen();
   titleBlock();
   s_.printText(driverFileName_);
-  s_.printText(" does not appear to be a valid TurboLane driver file!");
+  s_.printText(message);
   s_.newLine();
   line("");
   modeFooter();

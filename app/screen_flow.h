@@ -34,6 +34,7 @@ class ScreenFlow {
   Screen driverFileCheck();
   Screen notFoundScreen();
   Screen invalidFileScreen();
+  Screen refusalScreen(int label, std::string_view message);
   Screen menuScreen();
   Screen apply();
   Screen resultScreen();

@@ -3,18 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/fake_terminal.h"
+#include "tests/screen_text.h"
 
 namespace kromatik {
-
-namespace {
-
-std::string rowText(const ScreenModel& m, int row) {
-  std::string text;
-  for (int c = 1; c <= ScreenModel::kColumns; ++c) text += static_cast<char>(m.cell(row, c));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-}  // namespace
 
 TEST(Console, FirstOutputStartsWhereTheShellLeftTheCursor) {
   FakeTerminal terminal;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/screen_text.h"
+
 namespace kromatik {
 
 namespace {
@@ -35,11 +37,7 @@ struct Editing {
   void keys(std::initializer_list<Key> ks) {
     for (Key k : ks) key(k);
   }
-  std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= ScreenModel::kColumns; ++c) text += static_cast<char>(screen.cell(r, c));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string row(int r) const { return rowText(screen, r); }
 };
 
 }  // namespace

@@ -3,22 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "services/service_failure.h"
+#include "tests/fake_drives.h"
 
 namespace kromatik {
-
-namespace {
-
-class Drives final : public DriveTable {
- public:
-  char currentDrive() const override { return 'C'; }
-  std::optional<std::vector<std::string>> currentDirectory(char drive) const override {
-    if (drive == 'C') return std::vector<std::string>{"HOME", "ANN"};
-    if (drive == 'D') return std::vector<std::string>{};
-    return std::nullopt;
-  }
-};
-
-}  // namespace
 
 TEST(ResolveName, ResolvedPaths) {
   const struct {
@@ -43,7 +30,7 @@ TEST(ResolveName, ResolvedPaths) {
       {"*\\car.drv", "C:\\HOME\\ANN\\*\\CAR.DRV", false},  // only the last component makes a pattern
       {"\xe9t\xe9.drv", "C:\\HOME\\ANN\\\xe9T\xe9.DRV", false},  // only a to z change case
   };
-  const Drives drives;
+  const FakeDrives drives;
   for (const auto& c : cases) {
     const ResolvedName resolved = resolveName(c.name, drives);
     EXPECT_EQ(resolved.path(), c.path) << c.name;
@@ -63,7 +50,7 @@ TEST(ResolveName, Failures) {
       {"a|b", kBadFileName},            {"a\"b", kBadFileName},           {std::string("a\x1b" "b"), kBadFileName},
       {"q:car.drv", kDeviceUnavailable}, {"1:car.drv", kDeviceUnavailable},
   };
-  const Drives drives;
+  const FakeDrives drives;
   for (const auto& c : cases) {
     try {
       resolveName(c.name, drives);
@@ -75,7 +62,7 @@ TEST(ResolveName, Failures) {
 }
 
 TEST(ResolveName, ThePathLimitIs129Characters) {
-  const Drives drives;
+  const FakeDrives drives;
   std::string name = "d:";
   for (int i = 0; i < 14; ++i) name += "\\ABCDEFGH";  // D:\ and 14 components: 128 characters
   EXPECT_EQ(resolveName(name + "\\", drives).path().size(), 129u);

@@ -4,15 +4,11 @@
 
 #include <string>
 
+#include "tests/screen_text.h"
+
 namespace kromatik {
 
 namespace {
-
-std::string rowText(const ScreenModel& m, int row) {
-  std::string text;
-  for (int c = 1; c <= ScreenModel::kColumns; ++c) text += static_cast<char>(m.cell(row, c));
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 
 ScreenModel clearedAt(int row, int column) {
   ScreenModel m;

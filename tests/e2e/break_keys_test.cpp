@@ -21,17 +21,6 @@ void startUsage(TerminalSession& session) {
   session.settle();
 }
 
-long cpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int i = 3; fields >> field && i <= 15; ++i)
-    if (i >= 14) ticks += std::stol(field);  // user and system time
-  return ticks;
-}
-
 }  // namespace
 
 TEST(BreakKeys, BreakDuringAKeyWaitByKeyAndBySignal) {

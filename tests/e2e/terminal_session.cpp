@@ -14,11 +14,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 
 namespace kromatik::e2e {
 
 namespace {
+
+void shortSleep() {
+  timespec pause{0, 5'000'000};
+  nanosleep(&pause, nullptr);
+}
 
 long long nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -61,9 +68,30 @@ void appendUtf8(std::string& out, uint32_t c) {
 
 int decodeStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
+// Reaps the child if it has ended; keeps calling meanwhile until the deadline.
+std::optional<int> reap(pid_t pid, long long deadline, const std::function<void()>& meanwhile) {
+  for (;;) {
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) == pid) return decodeStatus(raw);
+    if (nowMs() > deadline) return std::nullopt;
+    meanwhile();
+  }
+}
+
 }  // namespace
 
 std::string programPath() { return KROMATIK_BINARY; }
+
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; fields >> field && i <= 15; ++i)
+    if (i >= 14) ticks += std::stol(field);  // utime and stime
+  return ticks;
+}
 
 TerminalSession::TerminalSession(const Launch& launch) : rows_(launch.rows), columns_(launch.columns) {
   vt_ = vterm_new(rows_, columns_);
@@ -192,17 +220,10 @@ std::pair<int, int> TerminalSession::cellColours(int r, int c) const {
 }
 
 std::optional<int> TerminalSession::waitForExit(int timeoutMs) {
-  const long long deadline = nowMs() + timeoutMs;
-  while (!status_) {
-    int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-      status_ = decodeStatus(raw);
-      while (pump(20)) {
-      }
-      break;
+  if (!status_) {
+    status_ = reap(pid_, nowMs() + timeoutMs, [this] { pump(10); });
+    while (status_ && pump(20)) {
     }
-    if (nowMs() > deadline) return std::nullopt;
-    pump(10);
   }
   return status_;
 }
@@ -236,18 +257,12 @@ Transcript runRedirected(const Launch& launch, std::string_view input) {
     execProgram(launch);
   }
   Transcript transcript;
-  const long long deadline = nowMs() + 10000;
-  int raw = 0;
-  while (waitpid(pid, &raw, WNOHANG) == 0) {
-    if (nowMs() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-      break;
-    }
-    timespec pause{0, 5'000'000};
-    nanosleep(&pause, nullptr);
+  std::optional<int> status = reap(pid, nowMs() + 10000, [] { shortSleep(); });
+  if (!status) {
+    kill(pid, SIGKILL);
+    status = reap(pid, nowMs() + 10000, [] { shortSleep(); });
   }
-  transcript.status = decodeStatus(raw);
+  transcript.status = status.value_or(-1);
   transcript.output = scratch.read("output");
   return transcript;
 }
@@ -291,17 +306,7 @@ void RedirectedRun::closeInput() {
 }
 
 std::optional<int> RedirectedRun::waitForExit(int timeoutMs) {
-  const long long deadline = nowMs() + timeoutMs;
-  while (!status_) {
-    int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-      status_ = decodeStatus(raw);
-      break;
-    }
-    if (nowMs() > deadline) return std::nullopt;
-    timespec pause{0, 5'000'000};
-    nanosleep(&pause, nullptr);
-  }
+  if (!status_) status_ = reap(pid_, nowMs() + timeoutMs, [] { shortSleep(); });
   return status_;
 }
 

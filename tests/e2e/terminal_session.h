@@ -133,4 +133,7 @@ class TempDirectory {
 
 std::string programPath();
 
+// Clock ticks of CPU (user and system) the process has used so far.
+long cpuTicks(pid_t pid);
+
 }  // namespace kromatik::e2e

@@ -15,22 +15,6 @@ void expectRows(const TerminalSession& session, const std::vector<std::string>& 
     EXPECT_EQ(session.row(firstRow + static_cast<int>(i)), rows[i]) << "row " << firstRow + i;
 }
 
-long cpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; fields >> field; ++i) {
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) {
-      stime = std::stol(field);
-      break;
-    }
-  }
-  return utime + stime;
-}
-
 }  // namespace
 
 TEST(UsageScreen, EveryHelpSwitchInAnyLetterCase) {

@@ -4,18 +4,9 @@
 
 #include "services/resolve_name.h"
 #include "services/service_failure.h"
+#include "tests/fake_drives.h"
 
 namespace {
-
-class Drives final : public kromatik::DriveTable {
- public:
-  char currentDrive() const override { return 'C'; }
-  std::optional<std::vector<std::string>> currentDirectory(char drive) const override {
-    if (drive == 'C') return std::vector<std::string>{"HOME", "ANN"};
-    if (drive == 'D') return std::vector<std::string>{};
-    return std::nullopt;
-  }
-};
 
 bool validComponent(const std::string& part, bool last) {
   if (part.empty()) return last;
@@ -36,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kromatik;
   const std::string name(reinterpret_cast<const char*>(data), size);
   try {
-    const ResolvedName resolved = resolveName(name, Drives());
+    const ResolvedName resolved = resolveName(name, FakeDrives());
     const std::string path = resolved.path();
     if (path.size() > ResolvedName::kMaxLength || path[1] != ':' || path[2] != '\\') std::abort();
     if (resolved.drive != 'C' && resolved.drive != 'D') std::abort();
