@@ -169,6 +169,39 @@ TEST_F(FileServiceTest, PutByteChangesExactlyItsByte) {
   EXPECT_EQ(files_.fileLength(1), 100);
 }
 
+// The host file system with one failure injected by a flag.
+class ShortWrites final : public HostFileSystem {
+ public:
+  std::optional<std::string> driveRoot(char d) override { return real_.driveRoot(d); }
+  std::string currentDirectory(char d) override { return real_.currentDirectory(d); }
+  std::optional<std::vector<HostEntry>> list(const std::string& dir) override { return real_.list(dir); }
+  void create(const std::string& path) override { real_.create(path); }
+  std::uint64_t freeBytes(const std::string& dir) override { return real_.freeBytes(dir); }
+  std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override {
+    struct Short final : HostFile {
+      std::unique_ptr<HostFile> file;
+      std::int64_t length() override { return file->length(); }
+      std::size_t writeAt(std::int64_t, const std::string&) override { return 0; }  // the disk is full
+      bool isCharacterDevice() override { return false; }
+      void close() override { file->close(); }
+    };
+    auto wrapped = std::make_unique<Short>();
+    wrapped->file = real_.open(path, outcome);
+    return wrapped;
+  }
+
+ private:
+  PosixFileSystem real_;
+};
+
+TEST_F(FileServiceTest, AShortWriteIsDiskFull) {
+  makeFile("car.drv", 96);
+  ShortWrites host;
+  FileService files(host, console_, table_);
+  files.openBinary("car.drv", 1);
+  EXPECT_EQ(failureOf([&] { files.putByte(1, 75, "x"); }), kDiskFull);
+}
+
 TEST_F(FileServiceTest, ALengthBeyond32BitsIsReportedInFull) {
   const int fd = open((root_ + "/big.drv").c_str(), O_CREAT | O_WRONLY, 0666);
   ASSERT_EQ(ftruncate(fd, (std::int64_t{4} << 30) + 96), 0);  // sparse

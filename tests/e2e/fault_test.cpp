@@ -159,6 +159,10 @@ TEST(Faults, HostileNamesShowAsGlyphs) {
 
   TerminalSession typed({{}, dir.path()});
   ASSERT_TRUE(typed.waitForRow(6, "?"));
+  typed.send("\x1b]0;x\x07\x1b[6n\x9b\xc2\x9b\x9d" "a");  // typed sequences and C1 bytes
+  typed.settle();
+  EXPECT_EQ(typed.row(6), "? 0;xa");  // what is no key is dropped whole
+  typed.send("\x1b");
   typed.send("*.*\r");  // the listing flashes by; what reached the terminal is checked
   ASSERT_TRUE(typed.waitForScreenText("not found!"));
   EXPECT_TRUE(onlyOwnControls(typed.output()));
