@@ -165,8 +165,7 @@ void Console::repaintAll() {
 
 void Console::finish() {
   if (finished_) return;
-  cursorVisible_ = false;
-  flush();
+  flush();  // the cursor is shown by the hand-back anyway
   finished_ = true;
   if (host_.hasScreen() && positionKnown_) host_.writeScreen(painter_.finish(screen_));
 }

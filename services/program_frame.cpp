@@ -103,6 +103,7 @@ void ProgramFrame::exitKeyWait() {
   for (;;) {
     const Requests requests = keyboard_.takeRequests();
     if (requests.hangup) break;
+    if (requests.stop) suspend();
     if (requests.resize) console_.repaintAll();
     if (keyboard_.take() || requests.brk) break;
     keyboard_.waitForInput();
