@@ -12,7 +12,7 @@ constexpr std::string_view kQuitWords[] = {"QUIT", "Quit", "quit"};
 }  // namespace
 
 ScreenFlow::Screen ScreenFlow::filePromptScreen() {
-  s_.setStep(step::kFilePrompt);
+  s_.setStep(StepLabel::kFilePrompt);
   s_.clearScreen();
   s_.resetProgramState();
   driverFileName_.clear();
@@ -38,11 +38,11 @@ ScreenFlow::Screen ScreenFlow::driverFileCheck() {
 }
 
 ScreenFlow::Screen ScreenFlow::notFoundScreen() {
-  return refusalScreen(step::kNotFound, " TurboLane driver file not found!");
+  return refusalScreen(StepLabel::kNotFound, " TurboLane driver file not found!");
 }
 
 ScreenFlow::Screen ScreenFlow::invalidFileScreen() {
-  return refusalScreen(step::kInvalidFile, " does not appear to be a valid TurboLane driver file!");
+  return refusalScreen(StepLabel::kInvalidFile, " does not appear to be a valid TurboLane driver file!");
 }
 
 // Six rows: the title block, the file name and the message, an empty line,

@@ -15,7 +15,7 @@ bool eitherCase(std::string_view entry, char upper) {
 }  // namespace
 
 ScreenFlow::Screen ScreenFlow::menuScreen() {
-  s_.setStep(step::kMenu);
+  s_.setStep(StepLabel::kMenu);
   s_.clearScreen();
   titleBlock();
   s_.printText("Current driver file: ");
@@ -41,7 +41,7 @@ ScreenFlow::Screen ScreenFlow::menuScreen() {
 
 ScreenFlow::Screen ScreenFlow::apply() {
   const ColorScheme& scheme = kSchemeCatalogue[chosenRow_];
-  s_.setStep(step::apply(static_cast<int>(chosenRow_) + 1));
+  s_.setStep(StepLabel::apply(static_cast<int>(chosenRow_) + 1));
   menuChoice_ = scheme.displayName;
   primary_ = scheme.primary;
   secondary_ = scheme.secondary;
@@ -60,7 +60,7 @@ ScreenFlow::Screen ScreenFlow::apply() {
 }
 
 ScreenFlow::Screen ScreenFlow::resultScreen() {
-  s_.setStep(step::kResult);
+  s_.setStep(StepLabel::kResult);
   s_.clearScreen();
   titleBlock();
   s_.printText(menuChoice_);

@@ -12,7 +12,7 @@ constexpr std::string_view kNotice = "Writes one of twelve colour schemes into a
 void ScreenFlow::run() {
   Screen next = guarded([this] { return start(); });
   while (next != Screen::kEnd) next = guarded([this, next] { return show(next); });
-  s_.setStep(step::kEnd);
+  s_.setStep(StepLabel::kEnd);
   s_.endProgram();
 }
 
@@ -40,7 +40,7 @@ ScreenFlow::Screen ScreenFlow::show(Screen screen) {
 }
 
 ScreenFlow::Screen ScreenFlow::start() {
-  s_.setStep(step::kStart);
+  s_.setStep(StepLabel::kStart);
   s_.armErrorTrap();
   const Text tail = s_.commandTail();
   if (runModeOf(tail) == RunMode::kInteractive) return Screen::kFilePrompt;
@@ -50,7 +50,7 @@ ScreenFlow::Screen ScreenFlow::start() {
 }
 
 ScreenFlow::Screen ScreenFlow::usageScreen() {
-  s_.setStep(step::kUsage);
+  s_.setStep(StepLabel::kUsage);
   s_.clearScreen();
   titleBlock();
   line("Syntax:");

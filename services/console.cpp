@@ -10,9 +10,9 @@ namespace kromatik {
 Console::Console(HostTerminal& host, Printer& printer)
     : host_(host),
       printer_(printer),
-      painter_(host.traits()),
-      outputRedirected_(!host.outputIsConsole()),
-      inputRedirected_(!host.inputIsConsole()) {
+      painter_(host.traits()) {
+  state_.outputRedirected = !host.outputIsConsole();
+  state_.inputRedirected = !host.inputIsConsole();
   const ScreenSize size = host_.screenSize();
   painter_.resize(size.rows, size.columns);
 }
@@ -45,12 +45,12 @@ void Console::beginOutput() {
 void Console::clearScreen() {
   positionKnown_ = true;
   screen_.clear();
-  cursorVisible_ = false;
-  if (legendShown_) showLegend(true);
+  state_.cursorVisible = false;
+  if (state_.legendShown) showLegend(true);
 }
 
 void Console::showLegend(bool shown) {
-  legendShown_ = shown;
+  state_.legendShown = shown;
   // Ten slots of 8 columns: the key number, its empty text area, a blank.
   for (int column = 1; column <= ScreenModel::kColumns; ++column) screen_.setCell(ScreenModel::kRows, column, ' ');
   if (!shown) return;
@@ -62,7 +62,7 @@ void Console::showLegend(bool shown) {
 }
 
 void Console::echoEntry(std::string_view line) {
-  if (!outputRedirected_) return;
+  if (!state_.outputRedirected) return;
   streamChars(line);
 }
 
@@ -71,30 +71,30 @@ void Console::printText(std::string_view text) { writeItem(text); }
 void Console::printNumber(std::int64_t value) { writeItem(numberText(value)); }
 
 void Console::writeItem(std::string_view item) {
-  cursorVisible_ = false;
-  if (outputRedirected_) {
-    if (streamColumn_ != 1 && static_cast<int>(item.size()) > kLineWidth + 1 - streamColumn_) {
+  state_.cursorVisible = false;
+  if (state_.outputRedirected) {
+    if (state_.streamColumn != 1 && static_cast<int>(item.size()) > kLineWidth + 1 - state_.streamColumn) {
       stream_ += "\r\n";
-      streamColumn_ = 1;
+      state_.streamColumn = 1;
     }
     streamChars(item);
     return;
   }
   beginOutput();
   screen_.writeItem(item);
-  if (printerEcho_ && !item.empty()) echo(item);
+  if (state_.printerEcho && !item.empty()) echo(item);
 }
 
 void Console::newLine() {
-  cursorVisible_ = false;
-  if (outputRedirected_) {
+  state_.cursorVisible = false;
+  if (state_.outputRedirected) {
     stream_ += "\r\n";
-    streamColumn_ = 1;
+    state_.streamColumn = 1;
     return;
   }
   beginOutput();
   screen_.newLine();
-  if (printerEcho_) echo("\r\n");
+  if (state_.printerEcho) echo("\r\n");
 }
 
 void Console::streamChars(std::string_view chars) {
@@ -109,15 +109,15 @@ void Console::streamChars(std::string_view chars) {
     else
       stream_ += glyphAscii(code);
   }
-  streamColumn_ = std::min(streamColumn_ + static_cast<int>(chars.size()), 255);
+  state_.streamColumn = std::min(state_.streamColumn + static_cast<int>(chars.size()), 255);
 }
 
 void Console::writeStandardOutput(std::string_view text) {
-  if (outputRedirected_) {
+  if (state_.outputRedirected) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text.compare(i, 2, "\r\n") == 0) {
         stream_ += "\r\n";
-        streamColumn_ = 1;
+        state_.streamColumn = 1;
         ++i;
       } else {
         streamChars(text.substr(i, 1));
@@ -139,11 +139,11 @@ void Console::writeStandardOutput(std::string_view text) {
 
 void Console::echo(std::string_view bytes) { printer_.send(bytes); }
 
-int Console::currentColumn() const { return outputRedirected_ ? streamColumn_ : screen_.column(); }
+int Console::currentColumn() const { return state_.outputRedirected ? state_.streamColumn : screen_.column(); }
 
 void Console::setCursor(bool visible, CursorShape shape) {
-  cursorVisible_ = visible;
-  cursorShape_ = shape;
+  state_.cursorVisible = visible;
+  state_.cursorShape = shape;
 }
 
 void Console::flush() {
@@ -152,7 +152,7 @@ void Console::flush() {
     stream_.clear();
   }
   if (host_.hasScreen() && !finished_) {
-    const std::string bytes = painter_.paint(screen_, cursorVisible_, cursorShape_);
+    const std::string bytes = painter_.paint(screen_, state_.cursorVisible, state_.cursorShape);
     if (!bytes.empty()) host_.writeScreen(bytes);
   }
 }

@@ -14,6 +14,18 @@
 
 namespace kromatik {
 
+// The console's own record besides the screen model (which holds the
+// cells, the cursor position and the window).
+struct ConsoleState {
+  bool outputRedirected = false;  // standard output is no terminal
+  bool inputRedirected = false;   // standard input is no terminal
+  bool cursorVisible = false;     // only while a line is typed
+  CursorShape cursorShape = CursorShape::kUnderline;
+  int streamColumn = 1;           // of redirected output, since its last line end
+  bool printerEcho = false;
+  bool legendShown = false;
+};
+
 class Console {
  public:
   static constexpr int kLineWidth = ScreenModel::kColumns;
@@ -33,8 +45,8 @@ class Console {
 
   // The cursor column, or the stream column when output is redirected.
   int currentColumn() const;
-  bool outputRedirected() const { return outputRedirected_; }
-  bool inputRedirected() const { return inputRedirected_; }
+  bool outputRedirected() const { return state_.outputRedirected; }
+  bool inputRedirected() const { return state_.inputRedirected; }
 
   // The line editor draws on the screen directly; it calls beginOutput first.
   ScreenModel& screen() { return screen_; }
@@ -47,11 +59,11 @@ class Console {
   void echoEntry(std::string_view line);
   // The function-key legend on row 25; once shown it stays, also across
   // clears, until hidden again.
-  bool legendShown() const { return legendShown_; }
+  bool legendShown() const { return state_.legendShown; }
   void showLegend(bool shown);
 
-  bool printerEcho() const { return printerEcho_; }
-  void setPrinterEcho(bool on) { printerEcho_ = on; }
+  bool printerEcho() const { return state_.printerEcho; }
+  void setPrinterEcho(bool on) { state_.printerEcho = on; }
 
   // Brings the terminal and the stream up to date: before every wait and at
   // the end.
@@ -73,15 +85,9 @@ class Console {
   Printer& printer_;
   ScreenModel screen_;
   TerminalPainter painter_;
-  bool outputRedirected_;
-  bool inputRedirected_;
-  bool positionKnown_ = false;
-  bool cursorVisible_ = false;
-  CursorShape cursorShape_ = CursorShape::kUnderline;
-  bool printerEcho_ = false;
+  ConsoleState state_;
+  bool positionKnown_ = false;  // where output starts: asked, or set by a clear
   bool finished_ = false;
-  bool legendShown_ = false;
-  int streamColumn_ = 1;
   std::string stream_;
 };
 

@@ -1,6 +1,5 @@
 #include "services/keyboard.h"
 
-#include <utility>
 #include <vector>
 
 namespace kromatik {
@@ -16,7 +15,7 @@ Keyboard::Keyboard(HostTerminal& host)
 
 void Keyboard::read(int timeoutMs) {
   if (ended_) return;
-  if (!paused_ && keys_.size() >= kBufferLimit) {
+  if (!watcher_.paused() && keys_.size() >= kBufferLimit) {
     takeSignals();
     return;
   }
@@ -26,7 +25,7 @@ void Keyboard::read(int timeoutMs) {
   takeSignals();
   if (event == InputEvent::kEnd) {
     ended_ = true;
-    requests_.hangup = true;  // the terminal has gone
+    watcher_.hangup();  // the terminal has gone
     return;
   }
   std::vector<Key> decoded;
@@ -40,49 +39,13 @@ void Keyboard::read(int timeoutMs) {
     }
     for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], decoded);
   }
-  for (const Key& key : decoded) watch(key);
-}
-
-void Keyboard::watch(const Key& key) {
-  if (paused_) {
-    // While paused every key is consumed: Ctrl+Num Lock and Insert do
-    // nothing, Ctrl+PrtSc still toggles the echo, and any other key (break
-    // included) ends the pause.
-    if (key.kind == Key::Kind::kPause || key.isExtended(scan::kInsert)) return;
-    if (key.kind == Key::Kind::kEcho)
-      requests_.echo = true;
-    else
-      requests_.pause = true;
-    return;
-  }
-  switch (key.kind) {
-    case Key::Kind::kBreak: requests_.brk = true; return;
-    case Key::Kind::kPause: requests_.pause = true; return;
-    case Key::Kind::kEcho:
-      requests_.echo = true;
-      keys_.push_back(Key::extended(scan::kCtrlPrtSc));
-      return;
-    default:
-      keys_.push_back(key);
-  }
-}
-
-void Keyboard::takeSignals() {
-  const unsigned signals = host_.takeSignals();
-  if (signals & kSignalBreak) {
-    if (paused_)
-      requests_.pause = true;
-    else
-      requests_.brk = true;
-  }
-  if (signals & kSignalHangup) requests_.hangup = true;
-  if (signals & kSignalResize) requests_.resize = true;
-  if (signals & kSignalStop) requests_.stop = true;
+  for (const Key& key : decoded)
+    if (std::optional<Key> kept = watcher_.see(key)) keys_.push_back(*kept);
 }
 
 void Keyboard::waitForInput() {
   // While paused only new key presses count: keys already waiting stay for later.
-  if ((!paused_ && !keys_.empty()) || requests_.any() || ended_) return;
+  if ((!watcher_.paused() && !keys_.empty()) || watcher_.pending() || ended_) return;
   read(-1);
 }
 
@@ -126,7 +89,7 @@ std::optional<std::uint8_t> Keyboard::readByte() {
 Requests Keyboard::takeRequests() {
   if (!redirected_) pump();
   else takeSignals();
-  return std::exchange(requests_, Requests{});
+  return watcher_.take();
 }
 
 }  // namespace kromatik

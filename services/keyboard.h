@@ -11,20 +11,9 @@
 #include "host/host_terminal.h"
 #include "services/key.h"
 #include "services/key_decoder.h"
+#include "services/keyboard_watcher.h"
 
 namespace kromatik {
-
-// What the watcher and the host asked for since checkBreak last looked. A
-// request made twice before a look counts once.
-struct Requests {
-  bool echo = false;
-  bool pause = false;
-  bool brk = false;
-  bool hangup = false;
-  bool resize = false;
-  bool stop = false;
-  bool any() const { return echo || pause || brk || hangup || resize || stop; }
-};
 
 class Keyboard {
  public:
@@ -58,19 +47,17 @@ class Keyboard {
   bool followsReturn() const { return followsReturn_; }
 
   Requests takeRequests();
-  void setPaused(bool paused) { paused_ = paused; }
+  void setPaused(bool paused) { watcher_.setPaused(paused); }
 
  private:
   void read(int timeoutMs);
-  void watch(const Key& key);
-  void takeSignals();
+  void takeSignals() { watcher_.signal(host_.takeSignals()); }
 
   HostTerminal& host_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;
-  Requests requests_;
+  KeyboardWatcher watcher_;
   bool redirected_;
-  bool paused_ = false;
   bool ended_ = false;
   bool followsReturn_ = false;
   bool lastWasReturn_ = false;
