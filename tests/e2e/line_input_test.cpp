@@ -112,6 +112,16 @@ TEST_F(LineInput, ControlCharactersShowTheirGlyphs) {
   for (char raw : {'\x01', '\x1a', '\x0f'}) EXPECT_EQ(out.find(raw), std::string::npos);
 }
 
+TEST(LineInputLocale, WithoutUtf8CodesShowAsAPlainSubstitute) {
+  TempDirectory dir;
+  TerminalSession session(Launch({}, dir.path()).with("LANG", "C"));
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("a\x01\xc3\xa9z");  // Ctrl+A goes in; UTF-8 is no key in this locale
+  session.settle();
+  EXPECT_EQ(session.row(6), "? a?z");
+  for (unsigned char c : session.output()) EXPECT_LT(c, 0x80);
+}
+
 TEST_F(LineInput, CursorShapeFollowsTheMode) {
   EXPECT_TRUE(session_->cursorVisible());
   EXPECT_EQ(session_->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
