@@ -28,8 +28,7 @@ Text LineInput::editLine() {
       const LineEditor::Outcome outcome = editor.feed(key);
       act(editor, outcome);
       if (outcome.action == LineEditor::Action::kAccept) {
-        console_.setCursor(false, CursorShape::kUnderline);
-        console_.echoEntry(editor.line());
+        leaveEntry(editor);
         return editor.line();
       }
       continue;
@@ -50,8 +49,7 @@ void LineInput::act(LineEditor& editor, LineEditor::Outcome outcome) {
   switch (outcome.action) {
     case LineEditor::Action::kBreak:
       editor.moveToEnd();
-      console_.setCursor(false, CursorShape::kUnderline);
-      console_.echoEntry(editor.line());
+      leaveEntry(editor);
       frame_.breakSequence();
     case LineEditor::Action::kToggleLegend:
       console_.showLegend(!console_.legendShown());
@@ -59,6 +57,13 @@ void LineInput::act(LineEditor& editor, LineEditor::Outcome outcome) {
     default:
       break;
   }
+}
+
+// The entry ends here, accepted or broken off: the cursor is hidden again,
+// and redirected output gets the text it did not see typed.
+void LineInput::leaveEntry(const LineEditor& editor) {
+  console_.setCursor(false, CursorShape::kUnderline);
+  console_.echoEntry(editor.line());
 }
 
 Key LineInput::keyFromByte(std::uint8_t byte) const {
@@ -88,8 +93,7 @@ std::optional<Key> LineInput::nextTypedKey() {
 Key LineInput::nextKey(LineEditor& editor) {
   const auto toEnd = [&editor, this] {
     editor.moveToEnd();
-    console_.setCursor(false, CursorShape::kUnderline);
-    console_.echoEntry(editor.line());
+    leaveEntry(editor);
   };
   for (;;) {
     if (held_) return *std::exchange(held_, std::nullopt);

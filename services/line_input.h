@@ -31,6 +31,7 @@ class LineInput {
   std::optional<Key> nextTypedKey();
   Key keyFromByte(std::uint8_t byte) const;
   void act(LineEditor& editor, LineEditor::Outcome outcome);
+  void leaveEntry(const LineEditor& editor);
 
   Console& console_;
   Keyboard& keyboard_;

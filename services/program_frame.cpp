@@ -24,7 +24,8 @@ Text commandTailFrom(const std::vector<std::string>& arguments) {
     tail += arguments[i];
   }
   tail = tail.substr(0, tail.find('\r'));
-  tail.erase(0, tail.find_first_not_of(' ') == Text::npos ? tail.size() : tail.find_first_not_of(' '));
+  const std::size_t first = tail.find_first_not_of(' ');
+  tail.erase(0, first == Text::npos ? tail.size() : first);
   for (char& c : tail)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return tail;
