@@ -6,7 +6,6 @@
 namespace kromatik {
 
 namespace {
-constexpr int kDriverFile = 1;
 constexpr float kDriverFileSize = 96.0f;
 constexpr std::string_view kQuitWords[] = {"QUIT", "Quit", "quit"};
 }  // namespace

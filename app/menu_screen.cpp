@@ -4,16 +4,6 @@
 
 namespace kromatik {
 
-namespace {
-
-constexpr int kDriverFile = 1;
-
-bool eitherCase(std::string_view entry, char upper) {
-  return textEquals(entry, std::string(1, upper)) || textEquals(entry, std::string(1, static_cast<char>(upper + 32)));
-}
-
-}  // namespace
-
 ScreenFlow::Screen ScreenFlow::menuScreen() {
   s_.setStep(StepLabel::kMenu);
   s_.clearScreen();
@@ -34,8 +24,8 @@ ScreenFlow::Screen ScreenFlow::menuScreen() {
       return Screen::kApply;
     }
   }
-  if (eitherCase(menuChoice_, 'D')) return Screen::kFilePrompt;
-  if (eitherCase(menuChoice_, 'Q')) return Screen::kEnd;
+  if (isKey(menuChoice_, 'D')) return Screen::kFilePrompt;
+  if (isKey(menuChoice_, 'Q')) return Screen::kEnd;
   return Screen::kMenu;
 }
 

@@ -26,11 +26,12 @@ std::string ColorScheme::menuLabel() const {
   return label;
 }
 
-bool ColorScheme::selectedBy(std::string_view entry) const {
-  const char k = key();
-  const bool letter = (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z');
-  if (!letter) return textEquals(entry, std::string(1, k));
-  const char upper = static_cast<char>(k >= 'a' ? k - 32 : k);
+bool ColorScheme::selectedBy(std::string_view entry) const { return isKey(entry, key()); }
+
+bool isKey(std::string_view entry, char key) {
+  const bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+  if (!letter) return textEquals(entry, std::string(1, key));
+  const char upper = static_cast<char>(key >= 'a' ? key - 32 : key);
   const char lower = static_cast<char>(upper + 32);
   return textEquals(entry, std::string(1, upper)) || textEquals(entry, std::string(1, lower));
 }

@@ -31,6 +31,10 @@ struct ColorScheme {
 
 extern const std::array<ColorScheme, 12> kSchemeCatalogue;
 
+// Whether the entry is this one-character key: a letter in either case (the
+// upper-case one tested first), anything else as it is.
+bool isKey(std::string_view entry, char key);
+
 // Offsets of the colour bytes in a driver file, stored blue, green, red.
 constexpr int kPrimaryBlueOffset = 72;
 constexpr int kSecondaryBlueOffset = 76;

@@ -12,6 +12,9 @@
 
 namespace kromatik {
 
+// The driver file is always file number 1.
+constexpr int kDriverFile = 1;
+
 class ScreenFlow {
  public:
   explicit ScreenFlow(Services& services) : s_(services) {}

@@ -113,26 +113,20 @@ void Console::streamChars(std::string_view chars) {
 }
 
 void Console::writeStandardOutput(std::string_view text) {
-  if (state_.outputRedirected) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text.compare(i, 2, "\r\n") == 0) {
-        stream_ += "\r\n";
-        state_.streamColumn = 1;
-        ++i;
-      } else {
-        streamChars(text.substr(i, 1));
-      }
+  if (!state_.outputRedirected) beginOutput();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool lineEnd = text.compare(i, 2, "\r\n") == 0;
+    if (lineEnd && state_.outputRedirected) {
+      stream_ += "\r\n";
+      state_.streamColumn = 1;
+    } else if (lineEnd) {
+      screen_.newLine();
+    } else if (state_.outputRedirected) {
+      streamChars(text.substr(i, 1));
+    } else {
+      screen_.writeChars(text.substr(i, 1));
     }
-  } else {
-    beginOutput();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text.compare(i, 2, "\r\n") == 0) {
-        screen_.newLine();
-        ++i;
-      } else {
-        screen_.writeChars(text.substr(i, 1));
-      }
-    }
+    i += lineEnd;
   }
   flush();
 }

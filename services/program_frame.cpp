@@ -112,9 +112,13 @@ void ProgramFrame::exitKeyWait() {
   console_.writeStandardOutput("\r\n");
 }
 
-void ProgramFrame::suspend() {
+void ProgramFrame::handBack() {
   console_.finish();
   host_.release();
+}
+
+void ProgramFrame::suspend() {
+  handBack();
   host_.stopProcess();
   host_.reclaim();
   console_.resume();
@@ -144,8 +148,7 @@ void ProgramFrame::checkBreak(const std::function<void()>& beforeBreak) {
 }
 
 void ProgramFrame::finishProgram() {
-  console_.finish();
-  host_.release();
+  handBack();
   throw ProgramExit{};
 }
 

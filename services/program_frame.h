@@ -55,6 +55,9 @@ class ProgramFrame {
   // ending.
   [[noreturn]] void breakSequence();
 
+  // Hands the terminal back with the last screen left standing (idempotent).
+  void handBack();
+
   // The step of the flow now running, named in a fatal report.
   void setStep(int label) { step_ = label; }
   int step() const { return step_; }

@@ -6,8 +6,7 @@ namespace kromatik {
 
 Services::Services(HostTerminal& terminal, Printer& printer, HostFileSystem& files,
                    std::vector<std::string> arguments)
-    : terminal_(terminal),
-      console_(terminal, printer),
+    : console_(terminal, printer),
       keyboard_(terminal),
       frame_(terminal, console_, keyboard_, files_),
       lineInput_(console_, keyboard_, frame_),
@@ -89,9 +88,6 @@ void Services::resetProgramState() {
 
 void Services::endProgram() { frame_.endProgram(); }
 
-void Services::finish() {
-  console_.finish();
-  terminal_.release();
-}
+void Services::finish() { frame_.handBack(); }
 
 }  // namespace kromatik

@@ -63,7 +63,6 @@ class Services {
  private:
   void gate() { frame_.checkBreak(); }
 
-  HostTerminal& terminal_;
   Console console_;
   Keyboard keyboard_;
   OpenFileTable files_;

@@ -2,16 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/fake_terminal.h"
 #include "tests/screen_text.h"
 
 namespace kromatik {
 
-TEST(Console, FirstOutputStartsWhereTheShellLeftTheCursor) {
+namespace {
+
+// A terminal set up by each test, then a console started on it.
+struct OnTerminal {
   FakeTerminal terminal;
   FakePrinter printer;
-  terminal.cursor = CursorPosition{3, 1};
-  Console console(terminal, printer);
+  std::optional<Console> console;
+  Console& start() { return console.emplace(terminal, printer); }
+};
+
+}  // namespace
+
+TEST(Console, FirstOutputStartsWhereTheShellLeftTheCursor) {
+  OnTerminal t;
+  t.terminal.cursor = CursorPosition{3, 1};
+  Console& console = t.start();
   console.printText("C:\\GAMES");
   console.newLine();
   EXPECT_EQ(rowText(console.screen(), 3), "C:\\GAMES");
@@ -20,49 +33,45 @@ TEST(Console, FirstOutputStartsWhereTheShellLeftTheCursor) {
 }
 
 TEST(Console, OnRow25TheWindowScrollsBeforeTheFirstOutput) {
-  FakeTerminal terminal;
-  FakePrinter printer;
-  terminal.cursor = CursorPosition{25, 1};
-  Console console(terminal, printer);
+  OnTerminal t;
+  t.terminal.cursor = CursorPosition{25, 1};
+  Console& console = t.start();
   console.printText("listing");
   EXPECT_EQ(rowText(console.screen(), 24), "listing");
   EXPECT_EQ(console.screen().takeScrolls(), 1);
 }
 
 TEST(Console, OnATallerTerminalItsTextMovesUpFirst) {
-  FakeTerminal terminal;
-  FakePrinter printer;
-  terminal.size = {60, 100};
-  terminal.cursor = CursorPosition{40, 1};
-  Console console(terminal, printer);
+  OnTerminal t;
+  t.terminal.size = {60, 100};
+  t.terminal.cursor = CursorPosition{40, 1};
+  Console& console = t.start();
   console.printText("x");
-  EXPECT_EQ(terminal.screenBytes, "\x1b[60;1H" + std::string(15, '\n'));  // row 40 becomes row 25
+  EXPECT_EQ(t.terminal.screenBytes, "\x1b[60;1H" + std::string(15, '\n'));  // row 40 becomes row 25
   EXPECT_EQ(rowText(console.screen(), 24), "x");
 }
 
 TEST(Console, WithoutACursorReplyTheBottomRowIsAssumed) {
-  FakeTerminal terminal;
-  FakePrinter printer;
-  terminal.cursor = std::nullopt;
-  Console console(terminal, printer);
+  OnTerminal t;
+  t.terminal.cursor = std::nullopt;
+  Console& console = t.start();
   console.printText("x");
   EXPECT_EQ(rowText(console.screen(), 24), "x");
 }
 
 TEST(Console, AClearScreenFirstAsksNothing) {
-  FakeTerminal terminal;
-  FakePrinter printer;
-  terminal.cursor = std::nullopt;  // would put output at the bottom
-  Console console(terminal, printer);
+  OnTerminal t;
+  t.terminal.cursor = std::nullopt;  // would put output at the bottom
+  Console& console = t.start();
   console.clearScreen();
   console.printText("x");
   EXPECT_EQ(rowText(console.screen(), 1), "x");
 }
 
 TEST(Console, RedirectedOutputUsesTheStreamColumnAndNeverBreaksAnItem) {
-  FakeTerminal terminal(true, false);
-  FakePrinter printer;
-  Console console(terminal, printer);
+  OnTerminal t;
+  t.terminal.outputConsole = false;
+  Console& console = t.start();
   console.clearScreen();  // works on the screen; nothing goes to the stream
   console.printText(std::string(70, 'a'));
   console.printText(std::string(20, 'b'));  // does not fit: a line end first
@@ -70,22 +79,21 @@ TEST(Console, RedirectedOutputUsesTheStreamColumnAndNeverBreaksAnItem) {
   console.newLine();
   console.printText("\x1b]0;title\x07\x9b" "6n");
   console.flush();
-  EXPECT_EQ(terminal.stream, std::string(70, 'a') + "\r\n" + std::string(20, 'b') + "\r\n" + std::string(100, 'c') +
+  EXPECT_EQ(t.terminal.stream, std::string(70, 'a') + "\r\n" + std::string(20, 'b') + "\r\n" + std::string(100, 'c') +
                                  "\r\n" + "←]0;title•" + "¢6n");
-  EXPECT_EQ(terminal.stream.find('\x1b'), std::string::npos);
+  EXPECT_EQ(t.terminal.stream.find('\x1b'), std::string::npos);
   EXPECT_EQ(console.currentColumn(), 14);  // 13 characters written
 }
 
 TEST(Console, APrinterThatFailsFailsTheOutputOperation) {
-  FakeTerminal terminal;
-  FakePrinter printer;
-  Console console(terminal, printer);
+  OnTerminal t;
+  Console& console = t.start();
   console.clearScreen();
   console.setPrinterEcho(true);
   console.printText("ab");
   console.newLine();
-  EXPECT_EQ(printer.printed, "ab\r\n");
-  printer.failWith = kOutOfPaper;
+  EXPECT_EQ(t.printer.printed, "ab\r\n");
+  t.printer.failWith = kOutOfPaper;
   try {
     console.printText("cd");
     ADD_FAILURE() << "no failure";
