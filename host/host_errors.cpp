@@ -27,7 +27,7 @@ std::uint16_t failureCodeFor(int error, HostAction action) {
     case HostAction::kMeasure:
       return kBadRecordNumber;
     case HostAction::kWrite:
-      if (error == ENOSPC || error == EDQUOT) return kDiskFull;
+      if (error == ENOSPC || error == EDQUOT || error == EFBIG) return kDiskFull;  // EFBIG: past the file-size limit
       [[fallthrough]];
     case HostAction::kOpen:
     case HostAction::kClose:

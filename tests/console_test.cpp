@@ -77,10 +77,17 @@ TEST(Console, RedirectedOutputUsesTheStreamColumnAndNeverBreaksAnItem) {
   console.printText(std::string(20, 'b'));  // does not fit: a line end first
   console.printText(std::string(100, 'c'));  // longer than a row: never broken
   console.newLine();
+  console.printText(std::string(70, 'd'));
+  console.printText(std::string(10, 'e'));  // from column 71 it fits exactly
+  console.newLine();
+  console.printText(std::string(71, 'f'));
+  console.printText(std::string(10, 'g'));  // from column 72 it does not
+  console.newLine();
   console.printText("\x1b]0;title\x07\x9b" "6n");
   console.flush();
   EXPECT_EQ(t.terminal.stream, std::string(70, 'a') + "\r\n" + std::string(20, 'b') + "\r\n" + std::string(100, 'c') +
-                                 "\r\n" + "←]0;title•" + "¢6n");
+                                 "\r\n" + std::string(70, 'd') + std::string(10, 'e') + "\r\n" + std::string(71, 'f') +
+                                 "\r\n" + std::string(10, 'g') + "\r\n" + "←]0;title•" + "¢6n");
   EXPECT_EQ(t.terminal.stream.find('\x1b'), std::string::npos);
   EXPECT_EQ(console.currentColumn(), 14);  // 13 characters written
 }

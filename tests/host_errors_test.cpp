@@ -23,6 +23,14 @@ TEST(HostErrors, ErrorNumbersBecomeFailureCodes) {
       {EAGAIN, HostAction::kPrinter, kDeviceTimeout},   {ENXIO, HostAction::kPrinter, kDeviceTimeout},
       {EIO, HostAction::kPrinter, kDeviceFault},        {EBADF, HostAction::kPrinter, kDeviceIoError},
       {EIO, HostAction::kMeasure, kBadRecordNumber},
+      // Everything a positioned write can report: over quota or past the
+      // file-size limit is a full disk to the user, a lock a sharing conflict.
+      {EDQUOT, HostAction::kWrite, kDiskFull},          {EFBIG, HostAction::kWrite, kDiskFull},
+      {EAGAIN, HostAction::kWrite, kPermissionDenied},  {EBADF, HostAction::kWrite, kPathFileAccess},
+      {EINVAL, HostAction::kWrite, kPathFileAccess},    {EPERM, HostAction::kWrite, kPathFileAccess},
+      {EPIPE, HostAction::kWrite, kPathFileAccess},     {ESPIPE, HostAction::kWrite, kPathFileAccess},
+      {EOVERFLOW, HostAction::kWrite, kPathFileAccess}, {EFAULT, HostAction::kWrite, kPathFileAccess},
+      {ENXIO, HostAction::kWrite, kDeviceUnavailable},
   };
   for (const auto& c : cases) EXPECT_EQ(failureCodeFor(c.error, c.action), c.code) << c.error;
 }

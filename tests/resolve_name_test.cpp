@@ -72,7 +72,8 @@ TEST(ResolveName, ThePathLimitIs129Characters) {
 TEST(ShortNames, WhichHostNamesTheProgramSees) {
   EXPECT_EQ(shortNameOf("car.drv"), "CAR.DRV");
   EXPECT_EQ(shortNameOf("README"), "README");
-  for (const char* hidden : {".profile", "toolongname.drv", "a.b.c", "my file", "ext.long", "x.", "caf\xc3\xa9",
+  EXPECT_EQ(shortNameOf("ABCDEFGH.DRV"), "ABCDEFGH.DRV");  // a base of 8 is the edge
+  for (const char* hidden : {".profile", "ABCDEFGHI.DRV", "toolongname.drv", "a.b.c", "my file", "ext.long", "x.", "caf\xc3\xa9",
                              "a\x1b" "b", "a,b", "a*b"})
     EXPECT_FALSE(shortNameOf(hidden).has_value()) << hidden;
 }

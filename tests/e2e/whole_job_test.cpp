@@ -126,6 +126,22 @@ TEST_F(WholeJob, EntriesThatAreNoKeyRedrawTheMenuAndWriteNothing) {
   ASSERT_TRUE(session->waitForScreenText("Trueno (White) color scheme selected"));
 }
 
+TEST_F(WholeJob, TheMenuOptionsInBothLetterCases) {
+  for (const char* key : {"D", "d", "Q", "q"}) {
+    auto session = openAtPrompt("car.drv");
+    ASSERT_TRUE(session->waitForRow(22, "Choose driver color scheme or option?")) << key;
+    session->send(std::string(key) + "\r");
+    if (*key == 'D' || *key == 'd') {
+      ASSERT_TRUE(session->waitForRow(6, "?")) << key << "\n" << session->screenText();
+      EXPECT_TRUE(session->waitForRow(4, "Enter short filename of driver file including .DRV extension, type QUIT to exit."))
+          << key;
+      session->send("quit\r");
+    }
+    EXPECT_EQ(session->waitForExit(), 0) << key;
+  }
+  EXPECT_EQ(dir_.read("CAR.DRV"), sampleDriver());
+}
+
 TEST_F(WholeJob, AnotherFileWithDAndTheInvalidFileScreen) {
   for (std::size_t size : {0u, 95u, 97u, 192u}) {
     const std::string name = "S" + std::to_string(size) + ".DRV";
