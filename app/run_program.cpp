@@ -1,11 +1,13 @@
 #include "app/screen_flow.h"
 #include "host/posix_files.h"
 #include "host/posix_printer.h"
+#include "host/posix_standard_streams.h"
 #include "host/posix_terminal.h"
 
 namespace kromatik {
 
 int runProgram(std::vector<std::string> arguments) {
+  openClosedStandardStreams();
   PosixTerminal terminal;
   PosixPrinter printer;
   PosixFileSystem files;
@@ -13,6 +15,7 @@ int runProgram(std::vector<std::string> arguments) {
   try {
     ScreenFlow(services).run();
   } catch (const ProgramExit&) {
+    terminal.endAsAsked();
   } catch (...) {
     services.finish();  // whatever went wrong, the terminal is handed back
     throw;

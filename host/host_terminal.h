@@ -25,8 +25,8 @@ enum class InputEvent : std::uint8_t { kBytes, kNothing, kEnd };
 
 // Host events that reach the program as signals.
 enum HostSignal : unsigned {
-  kSignalBreak = 1,   // SIGINT, SIGTERM
-  kSignalHangup = 2,  // SIGHUP: the terminal went away
+  kSignalBreak = 1,   // SIGINT: the stand-in for Ctrl+Break
+  kSignalHangup = 2,  // SIGHUP, SIGTERM: end now, with no key wait
   kSignalResize = 4,  // SIGWINCH
   kSignalStop = 8,    // SIGTSTP: stop until continued
 };
@@ -67,6 +67,10 @@ class HostTerminal {
   virtual void reclaim() = 0;
   // Stops the process until it is continued (job control).
   virtual void stopProcess() = 0;
+  // After the terminal was handed back: when the host asked the program to
+  // end (a termination signal), the process ends that way and this does not
+  // return.
+  virtual void endAsAsked() {}
 };
 
 }  // namespace kromatik

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "host/host_errors.h"
 
@@ -107,11 +108,35 @@ std::optional<std::vector<HostEntry>> PosixFileSystem::list(const std::string& d
   return entries;
 }
 
+namespace {
+
+// Reopens for reading and writing the very file a path descriptor holds, so
+// that nothing renamed into its place meanwhile is opened instead.
+int reopenForWriting(int pathFd, const struct stat& checked, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
+  int fd = ::open(self.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    // No /proc: open the name again, non-blocking, and keep it only when it
+    // is still the file that was checked.
+    fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino)) {
+      ::close(fd);
+      throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+    }
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
+}  // namespace
+
 std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOutcome& outcome) {
   outcome = OpenOutcome::kOpened;
-  // Non-blocking, so that a FIFO put in the file's place cannot hang us.
-  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  // First a descriptor that only names the file: whether it is a regular
+  // file and writable is decided on it, not on an earlier look at the name.
+  const int pathFd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (pathFd < 0) {
     if (errno == ENOENT) {
       outcome = OpenOutcome::kNoFile;
       return nullptr;
@@ -122,11 +147,16 @@ std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOut
     }
     raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
   }
-  auto file = std::make_unique<PosixFile>(fd);
+  const PosixFile named(pathFd);  // closes the path descriptor on every way out
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return file;
+  if (fstat(pathFd, &st) != 0) raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
+  // A directory, a device or a FIFO is never opened for writing; read-only
+  // means no write permission bit, whoever runs the program.
+  if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  const int fd = reopenForWriting(pathFd, st, path);
+  if (fd < 0) raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
+  return std::make_unique<PosixFile>(fd);
 }
 
 void PosixFileSystem::create(const std::string& path) {

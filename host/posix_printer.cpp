@@ -18,13 +18,22 @@ PosixPrinter::~PosixPrinter() {
   if (fd_ >= 0) close(fd_);
 }
 
-void PosixPrinter::send(std::string_view bytes) {
-  if (path_.empty()) return;
+// Opens the device at the first echo; false when there is no setting.
+bool PosixPrinter::open() {
+  if (path_.empty()) return false;
   if (fd_ < 0) {
     // Non-blocking: a printer that is not there times out instead of hanging.
-    fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd_ < 0) raiseHostError(errno, HostAction::kPrinter, Operation::kConsoleOutput);
+    terminal_ = isatty(fd_) == 1;
   }
+  return true;
+}
+
+bool PosixPrinter::isTerminal() { return open() && terminal_; }
+
+void PosixPrinter::send(std::string_view bytes) {
+  if (!open()) return;
   while (!bytes.empty()) {
     const ssize_t n = write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

@@ -13,10 +13,14 @@ class PosixPrinter final : public Printer {
   PosixPrinter();
   ~PosixPrinter() override;
   void send(std::string_view bytes) override;
+  bool isTerminal() override;
 
  private:
+  bool open();
+
   std::string path_;
   int fd_ = -1;
+  bool terminal_ = false;
 };
 
 }  // namespace kromatik

@@ -16,6 +16,8 @@ namespace {
 // Signal handlers can reach only globals; these are the process's one set.
 int wakePipe[2] = {-1, -1};
 std::atomic<unsigned> raised{0};
+std::atomic<int> endingSignal{0};  // the first signal that ends the program
+std::atomic<bool> ending{false};   // a signal came that ends the program soon
 int restoreFd = -1;
 termios restoreSettings;
 bool haveRestoreSettings = false;
@@ -31,8 +33,17 @@ void raiseFlag(unsigned bit) {
 
 void onSignal(int sig) {
   switch (sig) {
-    case SIGINT: case SIGTERM: raiseFlag(kSignalBreak); break;
-    case SIGHUP: raiseFlag(kSignalHangup); break;
+    case SIGINT:
+      ending = true;
+      raiseFlag(kSignalBreak);
+      break;
+    case SIGTERM: case SIGHUP: {
+      int none = 0;
+      endingSignal.compare_exchange_strong(none, sig);
+      ending = true;
+      raiseFlag(kSignalHangup);
+      break;
+    }
     case SIGWINCH: raiseFlag(kSignalResize); break;
     case SIGTSTP: raiseFlag(kSignalStop); break;
     default: break;
@@ -48,8 +59,11 @@ void onFatalSignal(int sig) {
   raise(sig);
 }
 
-void handle(int sig, void (*handler)(int)) {
+void handle(int sig, void (*handler)(int), bool keepIgnored = false) {
   struct sigaction action {};
+  // A signal the parent had us ignore (nohup, say) stays ignored.
+  if (keepIgnored && sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+  action = {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a blocking wait returns at once
@@ -65,9 +79,16 @@ void installSignalHandlers() {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) handle(sig, onSignal);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) handle(sig, onFatalSignal);
-  signal(SIGPIPE, SIG_IGN);
+  for (int sig : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) handle(sig, onSignal);
+  handle(SIGHUP, onSignal, true);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP}) handle(sig, onFatalSignal);
+  // Every other signal whose default ends the process: the terminal is
+  // handed back first, then the signal takes its course.
+  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR})
+    handle(sig, onFatalSignal, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, onFatalSignal, true);
+  signal(SIGPIPE, SIG_IGN);  // a closed reader is a failed write
+  signal(SIGXFSZ, SIG_IGN);  // past the file-size limit a write fails with EFBIG
   signal(SIGTTOU, SIG_IGN);
 }
 
@@ -79,6 +100,19 @@ unsigned takeRaisedSignals() {
   while (read(wakePipe[0], drain, sizeof drain) > 0) {
   }
   return raised.exchange(0);
+}
+
+bool endingSignalCame() { return ending.load(); }
+
+void endAsSignalled() {
+  const int sig = endingSignal.load();
+  if (sig == 0) return;
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
 }
 
 void setEmergencyRestore(int fd, const termios* settings, const char* bytes) {

@@ -11,6 +11,11 @@ void installSignalHandlers();
 int signalWakeFd();
 // The HostSignal bits since the last call; empties the pipe.
 unsigned takeRaisedSignals();
+// Whether a signal came that ends the program (break, hang-up, terminate):
+// from then on output gives up instead of blocking.
+bool endingSignalCame();
+// Ends the process by the terminating signal that came, if one did.
+void endAsSignalled();
 // What a fatal signal restores: the settings of fd and these bytes.
 void setEmergencyRestore(int fd, const termios* settings, const char* bytes);
 

@@ -7,7 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +25,19 @@ namespace {
 constexpr int kCursorReplyWaitMs = 200;
 constexpr const char* kEmergencyBytes = "\x1b[0m\x1b[?25h\r\n";
 
+constexpr int kEndingWriteWaitMs = 100;
+
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    std::size_t chunk = bytes.size();
+    if (endingSignalCame()) {
+      // The program is ending: a reader that stalled must not keep it alive.
+      // A pipe that polls writable takes PIPE_BUF bytes without blocking.
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, kEndingWriteWaitMs) <= 0 || !(p.revents & POLLOUT)) return;
+      chunk = std::min<std::size_t>(chunk, PIPE_BUF);
+    }
+    const ssize_t n = write(fd, bytes.data(), chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the terminal or the stream is gone: nothing to do
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -128,6 +140,8 @@ void PosixTerminal::release() {
 }
 
 void PosixTerminal::reclaim() { enterRawMode(); }
+
+void PosixTerminal::endAsAsked() { endAsSignalled(); }
 
 void PosixTerminal::stopProcess() {
   kill(getpid(), SIGSTOP);  // returns once the process is continued

@@ -30,6 +30,7 @@ class PosixTerminal final : public HostTerminal {
   void release() override;
   void reclaim() override;
   void stopProcess() override;
+  void endAsAsked() override;
 
  private:
   void enterRawMode();

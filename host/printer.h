@@ -13,6 +13,8 @@ class Printer {
   Printer& operator=(const Printer&) = delete;
   virtual ~Printer() = default;
   virtual void send(std::string_view bytes) = 0;
+  // Whether the echo goes to a terminal, where control bytes would act.
+  virtual bool isTerminal() { return false; }
 };
 
 }  // namespace kromatik

@@ -62,8 +62,10 @@ void Console::showLegend(bool shown) {
 }
 
 void Console::echoEntry(std::string_view line) {
-  if (!state_.outputRedirected) return;
-  streamChars(line);
+  if (state_.outputRedirected)
+    streamChars(line);
+  else if (state_.printerEcho && !line.empty())
+    echo(line);  // the printer gets the typed text as it was accepted
 }
 
 void Console::printText(std::string_view text) { writeItem(text); }
@@ -94,21 +96,11 @@ void Console::newLine() {
   }
   beginOutput();
   screen_.newLine();
-  if (state_.printerEcho) echo("\r\n");
+  if (state_.printerEcho) printer_.send("\r\n");
 }
 
 void Console::streamChars(std::string_view chars) {
-  // Codes that are no printable ASCII go out as their glyph, so nothing in
-  // the output can act as a terminal control.
-  for (char c : chars) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code >= 32 && code < 127)
-      stream_ += c;
-    else if (host_.traits().utf8)
-      stream_ += glyphUtf8(code);
-    else
-      stream_ += glyphAscii(code);
-  }
+  appendSafeText(stream_, chars, host_.traits().utf8);
   state_.streamColumn = std::min(state_.streamColumn + static_cast<int>(chars.size()), 255);
 }
 
@@ -131,7 +123,13 @@ void Console::writeStandardOutput(std::string_view text) {
   flush();
 }
 
-void Console::echo(std::string_view bytes) { printer_.send(bytes); }
+// A printer that is itself a terminal gets only the safe form of the text.
+void Console::echo(std::string_view text) {
+  if (!printer_.isTerminal()) return printer_.send(text);
+  std::string safe;
+  appendSafeText(safe, text, host_.traits().utf8);
+  printer_.send(safe);
+}
 
 int Console::currentColumn() const { return state_.outputRedirected ? state_.streamColumn : screen_.column(); }
 

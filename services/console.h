@@ -54,8 +54,8 @@ class Console {
   void setCursor(bool visible, CursorShape shape);
   void bell() { host_.bell(); }
 
-  // Writes an accepted entry to redirected output, where it was not echoed
-  // key by key.
+  // An accepted entry: written to redirected output, where it was not
+  // shown key by key, and to the printer echo.
   void echoEntry(std::string_view line);
   // The function-key legend on row 25; once shown it stays, also across
   // clears, until hidden again.
@@ -79,7 +79,7 @@ class Console {
  private:
   void writeItem(std::string_view item);
   void streamChars(std::string_view chars);
-  void echo(std::string_view bytes);
+  void echo(std::string_view text);
 
   HostTerminal& host_;
   Printer& printer_;

@@ -153,14 +153,17 @@ void FileService::openBinary(std::string_view nameText, int fileNumber) {
   if (!directory) throw ServiceFailure(kPathNotFound, Operation::kOpenBinary);
   const std::string& wanted = name.components.back();
   if (wanted.empty()) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
-  std::string hostPath = joinHost(*directory, wanted);
+  // The entry the listing shows for this name, by the same match; the host
+  // decides on what it opened whether that is a writable file.
+  std::optional<std::string> hostName;
   for (const auto& [shortName, entry] : visibleEntries(*directory, true)) {
-    if (shortName != wanted) continue;
-    // Read-only means no write permission bit, whoever runs the program.
-    if (entry.directory || entry.readOnly) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
-    hostPath = joinHost(*directory, entry.name);
+    if (!matchesPattern(shortName, wanted)) continue;
+    hostName = entry.name;
     break;
   }
+  // A new file gets the canonical short name and nothing else.
+  if (!hostName && shortNameOf(wanted) != wanted) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  const std::string hostPath = joinHost(*directory, hostName.value_or(wanted));
   OpenOutcome outcome = OpenOutcome::kOpened;
   std::unique_ptr<HostFile> handle = host_.open(hostPath, outcome);
   if (outcome == OpenOutcome::kNoDirectory) throw ServiceFailure(kPathNotFound, Operation::kOpenBinary);

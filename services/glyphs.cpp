@@ -66,4 +66,16 @@ std::optional<std::uint8_t> codeForUnicode(char32_t ch) {
   return std::nullopt;
 }
 
+void appendSafeText(std::string& out, std::string_view chars, bool utf8) {
+  for (char c : chars) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code >= 32 && code < 127)
+      out += c;
+    else if (utf8)
+      out += glyphUtf8(code);
+    else
+      out += glyphAscii(code);
+  }
+}
+
 }  // namespace kromatik

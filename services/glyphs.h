@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kromatik {
@@ -13,6 +14,9 @@ std::string_view glyphUtf8(std::uint8_t code);
 // The same in a plain 7-bit form for terminals without UTF-8: printable
 // ASCII as itself, every other code as '?' (0 as a blank).
 char glyphAscii(std::uint8_t code);
+// Text in a form safe for a terminal: printable ASCII as itself, every
+// other code as its glyph, so nothing in it can act as a control.
+void appendSafeText(std::string& out, std::string_view chars, bool utf8);
 // The code 128 to 255 whose glyph is this Unicode character, if any. Codes
 // below 128 are never produced, so typed text cannot become a control key.
 std::optional<std::uint8_t> codeForUnicode(char32_t ch);

@@ -38,6 +38,9 @@ std::string shortComponent(std::string_view typed) {
     else if (extension.size() < kExtensionLength)
       extension += upper(c);
   }
+  // Blanks at the end of a field are its padding, as in a listing entry.
+  base.erase(base.find_last_not_of(' ') + 1);
+  extension.erase(extension.find_last_not_of(' ') + 1);
   return extension.empty() ? base : base + "." + extension;
 }
 

@@ -146,6 +146,22 @@ TEST_F(FileServiceTest, LetterCaseAndShortFormsFindTheSameFile) {
   EXPECT_EQ(table_.find(2)->resolvedPath, "C:\\ABCDEFGH.IJK");
 }
 
+TEST_F(FileServiceTest, BlanksAreFieldPaddingAndNothingElseIsCreated) {
+  makeFile("CAR.DRV", 96);
+  files_.findFiles("car .drv");
+  EXPECT_EQ(withoutFreeFigure(output()), "C:\\\r\nCAR     .DRV      \r\n N Bytes free\r\n");
+  files_.openBinary("car .drv", 1);  // what the listing showed is what opens
+  EXPECT_EQ(files_.fileLength(1), 96);
+  files_.openBinary("new .drv ", 2);  // a new file has the canonical name
+  EXPECT_TRUE(fs::exists(root_ + "/NEW.DRV"));
+  // A blank inside a field makes no short name: nothing is created for it.
+  EXPECT_EQ(failureOf([&] { files_.openBinary("c ar.drv", 3); }), kPathFileAccess);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CAR.DRV", "NEW.DRV"}));
+}
+
 TEST_F(FileServiceTest, OpenCreatesAMissingFile) {
   files_.openBinary("new.drv", 3);
   EXPECT_EQ(files_.fileLength(3), 0);

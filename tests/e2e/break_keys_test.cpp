@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -104,17 +108,47 @@ TEST(BreakKeys, PrinterEchoWritesWhatTheScreenShows) {
   session.send("nofile.drv\r");
   ASSERT_TRUE(session.waitForRow(6, "Press any key to continue...")) << session.screenText();
   session.settle();
-  // The entry's line end, the listing's header line, then the whole screen.
+  // The typed entry and its line end, the listing's header line, then the
+  // whole screen.
   std::string header = "C:" + dir.path();
   for (char& c : header) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(dir.read("printer"),
-            "\r\n" + header + "\r\n" +
+            "nofile.drv\r\n" + header + "\r\n" +
                 asTranscript(withTitle({"nofile.drv TurboLane driver file not found!", "", "Press any key to continue..."})));
   session.send(kEchoKey);  // off again; it also ends the key wait (0, 114)
   ASSERT_TRUE(session.waitForRow(6, "?"));
   session.send("quit\r");
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_EQ(dir.read("printer").find("Enter short filename"), std::string::npos);
+}
+
+// A printer that is a terminal gets glyphs, never a control byte of a name
+// or of typed text.
+TEST(BreakKeys, PrinterEchoOnATerminalIsSafe) {
+  TempDirectory dir;
+  int master = -1, slave = -1;
+  char name[64];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  TerminalSession session(Launch({}, dir.path()).with("KROMATIK_PRINTER", name));
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send(kEchoKey);
+  session.send("a\x01\x1a.drv\r");
+  ASSERT_TRUE(session.waitForRow(6, "Press any key to continue...")) << session.screenText();
+  session.settle();
+  std::string printed;
+  char buffer[4096];
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
+  close(slave);
+  close(master);
+  const std::string entry = "a☺→.drv\r\n";
+  EXPECT_EQ(printed.substr(0, entry.size()), entry) << printed;
+  EXPECT_NE(printed.find("a☺→.drv TurboLane driver file not found!\r\n"), std::string::npos) << printed;
+  for (unsigned char c : printed) EXPECT_TRUE(c >= 0x20 || c == '\r' || c == '\n') << static_cast<int>(c);
 }
 
 TEST(BreakKeys, ClosingTheTerminalEndsTheProgram) {

@@ -1,10 +1,13 @@
 #include <fcntl.h>
+#include <pty.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <atomic>
 #include <random>
 #include <regex>
 #include <thread>
@@ -47,7 +50,124 @@ bool onlyOwnControls(const std::string& out) {
   return true;
 }
 
+// The program run by a shell command line, "$0" being the program.
+Launch throughShell(const std::string& command, std::string directory = {}) {
+  Launch launch({"-c", command, programPath()}, std::move(directory));
+  launch.program = "/bin/sh";
+  return launch;
+}
+
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
+
+TEST(Faults, ClosedStandardStreamsAreEmptyInputAndSwallowedOutput) {
+  TempDirectory dir;
+  for (const char* command : {"exec \"$0\" <&-", "exec \"$0\" <&- >&-", "exec \"$0\" <&- >&- 2>&-"}) {
+    TerminalSession session(throughShell(command, dir.path()));
+    EXPECT_EQ(session.waitForExit(2000), 0) << command;
+  }
+  EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+TEST(Faults, AFileSizeLimitIsAFailedWrite) {
+  TempDirectory dir;
+  const std::string before = driver('f');
+  dir.write("CAR.DRV", before);
+  TerminalSession session(throughShell("ulimit -f 0; exec \"$0\" car.drv", dir.path()));
+  ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?")) << session.screenText();
+  session.send("3\r");
+  ASSERT_TRUE(session.waitForRow(4, "CAR.DRV TurboLane driver file not found!")) << session.screenText();
+  session.send(" ");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(dir.read("CAR.DRV"), before);
+}
+
+// Standard output on a pipe whose reader never reads: the program blocks in
+// a write, and a signal that ends it must still end it.
+TEST(Faults, ASignalEndsTheProgramWhileItsOutputIsBlocked) {
+  TempDirectory dir;
+  dir.write("CAR.DRV", driver('b'));
+  std::string script = "car.drv\r";
+  for (int i = 0; i < 200; ++i) script += "zz\r";  // menu after menu, far more than the pipe holds
+  dir.write("script", script);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    int stalled[2];
+    ASSERT_EQ(pipe(stalled), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setsid();
+      dup2(open((dir.path() + "/script").c_str(), O_RDONLY), 0);
+      dup2(stalled[1], 1);
+      close(stalled[0]);
+      ASSERT_EQ(chdir(dir.path().c_str()), 0);
+      execl(programPath().c_str(), programPath().c_str(), nullptr);
+      _exit(127);
+    }
+    close(stalled[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the pipe is full by now
+    int raw = 0;
+    ASSERT_EQ(waitpid(pid, &raw, WNOHANG), 0) << "blocked in its output";
+    kill(pid, sig);
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ended = waitpid(pid, &raw, WNOHANG) == pid;
+    }
+    EXPECT_TRUE(ended) << "signal " << sig << " did not end it within a second";
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+    }
+    close(stalled[0]);
+  }
+}
+
+// Files renamed into the checked name between the look and the open: a
+// read-only file and a FIFO with a reader waiting. Neither may be opened for
+// writing; the regular file between them is recoloured as usual.
+TEST(Faults, NothingSwappedInBeforeTheOpenIsOpenedForWriting) {
+  TempDirectory dir;
+  const std::string writable = dir.write("rw.keep", driver('w'));
+  const std::string readOnly = dir.write("ro.keep", driver('r'));
+  chmod(readOnly.c_str(), 0444);
+  const std::string fifo = dir.path() + "/fifo.keep";
+  mkfifo(fifo.c_str(), 0666);
+  const std::string target = dir.path() + "/CAR.DRV";
+  const std::string staging = dir.path() + "/staging";
+  fs::copy_file(writable, target);
+
+  std::atomic<bool> done{false}, released{false};
+  std::thread reader([&] {
+    const int fd = open(fifo.c_str(), O_RDONLY);  // returns once a writer opens it
+    if (!done) released = true;
+    if (fd >= 0) close(fd);
+  });
+  std::thread swapper([&] {
+    for (unsigned i = 0; !done; ++i) {
+      const std::string& next = i % 2 == 0 ? writable : (i % 4 == 1 ? readOnly : fifo);
+      if (link(next.c_str(), staging.c_str()) == 0) rename(staging.c_str(), target.c_str());
+      std::this_thread::yield();
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  int runs = 0;
+  for (; runs < 400 && std::chrono::steady_clock::now() < deadline; ++runs)
+    runRedirected({{"car.drv"}, dir.path()}, "3\r ");
+  done = true;
+  swapper.join();
+  const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  reader.join();
+  if (unblock >= 0) close(unblock);
+  EXPECT_GT(runs, 50);
+  EXPECT_EQ(dir.read("ro.keep"), driver('r')) << "the read-only file was written";
+  EXPECT_FALSE(released) << "the FIFO was opened for writing";
+}
 
 TEST(Faults, KilledAtAnyMomentOfAnApply) {
   std::mt19937 random(11);
@@ -182,10 +302,7 @@ TEST(Faults, RandomBytesOnRedirectedInput) {
     for (char& c : input) c = static_cast<char>(random() % 4 ? random() % 256 : "\r\n\x1b\x08 ,\"*?.\\"[random() % 12]);
     const Transcript transcript = runRedirected({{}, dir.path()}, input);
     EXPECT_EQ(transcript.status, 0) << seed;
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"CAR.DRV", "OTHER.TXT"})) << seed;
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"CAR.DRV", "OTHER.TXT"})) << seed;
     EXPECT_EQ(dir.read("CAR.DRV"), driver('r')) << seed;
   }
 }

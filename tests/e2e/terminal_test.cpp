@@ -82,11 +82,42 @@ TEST(Terminal, AFatalSignalStillRestoresTheTerminal) {
   EXPECT_TRUE(session.cursorVisible());
 }
 
-TEST(Terminal, SigtermIsABreak) {
-  TerminalSession session({{"/?"}});
-  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
-  kill(session.pid(), SIGTERM);
-  ASSERT_TRUE(session.waitForRow(11, "*Break*"));
+TEST(Terminal, SignalsThatEndTheProcessHandTheTerminalBackFirst) {
+  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN + 3}) {
+    TerminalSession session({{"/?"}});
+    ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
+    session.settle();
+    EXPECT_FALSE(session.cursorVisible());
+    kill(session.pid(), sig);
+    EXPECT_EQ(session.waitForExit(), 128 + sig) << sig;
+    EXPECT_TRUE(session.cursorVisible()) << sig;
+  }
+}
+
+// A termination request ends the program at once: the break text where the
+// cursor is, no key wait, the terminal handed back, then the signal's own end.
+TEST(Terminal, SigtermAndSighupEndPromptlyByTheirSignal) {
+  TempDirectory dir;
+  for (int sig : {SIGTERM, SIGHUP}) {
+    TerminalSession atKeyWait({{"/?"}});
+    ASSERT_TRUE(atKeyWait.waitForRow(10, "Press any key to exit..."));
+    atKeyWait.settle();
+    kill(atKeyWait.pid(), sig);
+    EXPECT_EQ(atKeyWait.waitForExit(1000), 128 + sig) << sig;
+    atKeyWait.settle();
+    EXPECT_EQ(atKeyWait.row(11), "*Break*") << sig;
+    EXPECT_EQ(atKeyWait.screenText().find("Hit any key"), std::string::npos) << sig;
+    EXPECT_TRUE(atKeyWait.cursorVisible());
+
+    TerminalSession atPrompt({{}, dir.path()});
+    ASSERT_TRUE(atPrompt.waitForRow(6, "?"));
+    atPrompt.send("abc");
+    ASSERT_TRUE(atPrompt.waitForRow(6, "? abc"));
+    kill(atPrompt.pid(), sig);
+    EXPECT_EQ(atPrompt.waitForExit(1000), 128 + sig) << sig;
+    atPrompt.settle();
+    EXPECT_EQ(atPrompt.row(6), "? abc*Break*") << sig;
+  }
 }
 
 }  // namespace kromatik::e2e

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kromatik {
+
+// Puts /dev/null on any of descriptors 0, 1 and 2 that is closed, so that
+// nothing opened later takes their place: a closed input reads as empty,
+// a closed output swallows what is written. Call before anything opens a
+// descriptor.
+void openClosedStandardStreams();
+
+}  // namespace kromatik
