@@ -5,7 +5,8 @@
 namespace kromatik {
 
 namespace {
-constexpr std::string_view kHelpSwitches[] = {"?", "HELP", "-?", "-HELP", "/?", "/HELP"};
+// The last one is the GNU convention, one more way to ask.
+constexpr std::string_view kHelpSwitches[] = {"?", "HELP", "-?", "-HELP", "/?", "/HELP", "--HELP"};
 }
 
 RunMode runModeOf(std::string_view commandTail) {
@@ -17,5 +18,7 @@ bool isHelpSwitch(std::string_view commandTail) {
     if (textEquals(commandTail, help)) return true;
   return false;
 }
+
+bool isVersionSwitch(std::string_view commandTail) { return textEquals(commandTail, "--VERSION"); }
 
 }  // namespace kromatik

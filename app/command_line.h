@@ -13,4 +13,11 @@ RunMode runModeOf(std::string_view commandTail);
 // case is recognised; nothing else (an abbreviation, more text) is one.
 bool isHelpSwitch(std::string_view commandTail);
 
+// --version, in any letter case: the version and licence on standard
+// output, with no screen.
+bool isVersionSwitch(std::string_view commandTail);
+constexpr std::string_view kVersionText =
+    "kromatik 1.0\n"
+    "Released under the MIT licence (see LICENSE); there is no warranty.\n";
+
 }  // namespace kromatik

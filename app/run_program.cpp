@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "app/screen_flow.h"
 #include "host/posix_files.h"
 #include "host/posix_printer.h"
@@ -8,6 +10,10 @@ namespace kromatik {
 
 int runProgram(std::vector<std::string> arguments) {
   openClosedStandardStreams();
+  if (isVersionSwitch(commandTailFrom(arguments))) {
+    std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
+    return 0;
+  }
   PosixTerminal terminal;
   PosixPrinter printer;
   PosixFileSystem files;

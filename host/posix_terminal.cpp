@@ -87,16 +87,19 @@ bool localeIsUtf8() {
 }  // namespace
 
 PosixTerminal::PosixTerminal() {
+  const char* term = std::getenv("TERM");
+  // A dumb terminal cannot place a cursor: it is written to as redirected
+  // output is, in plain lines, and never painted on.
+  dumb_ = !term || !*term || std::strcmp(term, "dumb") == 0;
   inputTty_ = isatty(STDIN_FILENO) == 1;
-  outputTty_ = isatty(STDOUT_FILENO) == 1;
+  outputTty_ = isatty(STDOUT_FILENO) == 1 && !dumb_;
   if (outputTty_) {
     screenFd_ = STDOUT_FILENO;
-  } else {
+  } else if (!dumb_) {
     screenFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     ownScreenFd_ = screenFd_ >= 0;
   }
   traits_.utf8 = localeIsUtf8();
-  const char* term = std::getenv("TERM");
   traits_.linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
   installSignalHandlers();
   enterRawMode();
@@ -124,7 +127,7 @@ void PosixTerminal::enterRawMode() {
   }
   // Output goes out as it is sent when this is the terminal painted on: the
   // painter writes its own CR LF.
-  if (modeFd_ == screenFd_ || (inputTty_ && outputTty_)) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (modeFd_ == screenFd_ || (inputTty_ && (outputTty_ || dumb_))) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(modeFd_, TCSADRAIN, &raw) != 0) return;
@@ -160,7 +163,12 @@ void PosixTerminal::writeScreen(std::string_view bytes) {
 
 void PosixTerminal::writeStream(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
-void PosixTerminal::bell() { writeScreen("\a"); }
+void PosixTerminal::bell() {
+  if (dumb_ && isatty(STDOUT_FILENO) == 1)
+    writeStream("\a");  // a dumb terminal still rings
+  else
+    writeScreen("\a");
+}
 
 std::optional<CursorPosition> PosixTerminal::queryCursor() {
   if (screenFd_ < 0 || !inputTty_) return std::nullopt;

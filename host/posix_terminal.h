@@ -35,6 +35,7 @@ class PosixTerminal final : public HostTerminal {
  private:
   void enterRawMode();
 
+  bool dumb_ = false;  // TERM unset, empty or "dumb"
   bool inputTty_ = false;
   bool outputTty_ = false;
   int screenFd_ = -1;

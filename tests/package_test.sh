@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
 # Installs into a staging folder and builds the Debian package, and checks
-# that both hold the program and its manual page, and that the page renders
-# with every section.
+# that both hold the program, its manual page and its documents, that the
+# page renders with every section, and that lintian finds nothing to warn of.
 set -euo pipefail
 build=$1
+missing=()
+for tool in cmake cpack man gzip dpkg-deb dpkg-shlibdeps file lintian setsid strip; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "the package test needs these tools, which are missing: ${missing[*]} (tools/test installs them)" >&2
+  exit 1
+fi
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
+fail() { echo "$*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$stage/usr" >/dev/null
-test -x "$stage/usr/bin/kromatik"
-test -f "$stage/usr/share/man/man1/kromatik.1"
-page=$(MANWIDTH=80 man -l "$stage/usr/share/man/man1/kromatik.1" 2>/dev/null)
-for section in NAME SYNOPSIS DESCRIPTION SCREENS KEYS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES NOTES; do
-  grep -q "^$section\$" <<<"$page" || { echo "manual page lacks $section"; exit 1; }
+cmake --install "$build" --prefix "$stage/usr" --strip >/dev/null
+test -x "$stage/usr/bin/kromatik" || fail "the install lacks the program"
+file "$stage/usr/bin/kromatik" | grep -q ", stripped" || fail "the installed program is not stripped"
+for doc in share/man/man1/kromatik.1.gz share/doc/kromatik/copyright share/doc/kromatik/changelog.gz; do
+  test -f "$stage/usr/$doc" || fail "the install lacks $doc"
 done
-setsid -w "$stage/usr/bin/kromatik" '/?' </dev/null | grep -q "KROMATIK <short_filename>"
+page=$(MANWIDTH=80 man -l "$stage/usr/share/man/man1/kromatik.1.gz") || fail "man cannot render the manual page"
+for section in NAME SYNOPSIS DESCRIPTION SCREENS KEYS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES NOTES; do
+  grep -q "^$section\$" <<<"$page" || fail "manual page lacks $section"
+done
+setsid -w "$stage/usr/bin/kromatik" '/?' </dev/null | grep -q "KROMATIK <short_filename>" || fail "the installed program shows no usage screen"
+version=$("$stage/usr/bin/kromatik" --version </dev/null)
+[ "$(head -n 1 <<<"$version")" = "kromatik 1.0" ] || fail "--version printed: $version"
 
-(cd "$build" && cpack -G DEB -B "$stage/package" >/dev/null)
+(cd "$build" && cpack -G DEB -B "$stage/package" >/dev/null) || fail "cpack could not build the package"
 deb=$(ls "$stage"/package/kromatik_*.deb)
 contents=$(dpkg-deb -c "$deb")
-grep -q "./usr/bin/kromatik$" <<<"$contents" || { echo "package lacks the program"; exit 1; }
-grep -q "./usr/share/man/man1/kromatik.1" <<<"$contents" || { echo "package lacks the manual page"; exit 1; }
-dpkg-deb -f "$deb" Package Version Section Description | grep -q "^Package: kromatik"
+for path in usr/bin/kromatik usr/share/man/man1/kromatik.1.gz usr/share/doc/kromatik/copyright usr/share/doc/kromatik/changelog.gz; do
+  grep -q "\./$path\$" <<<"$contents" || fail "the package lacks $path"
+done
+dpkg-deb -f "$deb" Package Version Section Description | grep -q "^Package: kromatik" || fail "the package has no control fields"
+lintian --fail-on error,warning --no-tag-display-limit "$deb" || fail "lintian found errors or warnings in $(basename "$deb")"
 echo "installed and packaged: $(basename "$deb")"

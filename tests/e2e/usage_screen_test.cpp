@@ -18,7 +18,7 @@ void expectRows(const TerminalSession& session, const std::vector<std::string>& 
 }  // namespace
 
 TEST(UsageScreen, EveryHelpSwitchInAnyLetterCase) {
-  for (const char* help : {"?", "help", "HeLp", "-?", "-hElP", "/?", "/Help"}) {
+  for (const char* help : {"?", "help", "HeLp", "-?", "-hElP", "/?", "/Help", "--help"}) {
     TerminalSession session({{help}});
     ASSERT_TRUE(session.waitForRow(10, "Press any key to exit...")) << help << "\n" << session.screenText();
     session.settle();
@@ -53,6 +53,15 @@ TEST(UsageScreen, NoHelpSwitchGoesToTheDriverFileCheck) {
   }
   TerminalSession twoWords({{"help", "me"}, dir.path()});
   ASSERT_TRUE(twoWords.waitForRow(4, "HELP ME TurboLane driver file not found!")) << twoWords.screenText();
+}
+
+TEST(UsageScreen, VersionGoesToStandardOutputWithNoScreen) {
+  TerminalSession session({{"--version"}});
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.output(), "kromatik 1.0\r\nReleased under the MIT licence (see LICENSE); there is no warranty.\r\n");
+  const Transcript transcript = runRedirected({{"--VERSION"}}, "");
+  EXPECT_EQ(transcript.status, 0);
+  EXPECT_EQ(transcript.output, "kromatik 1.0\nReleased under the MIT licence (see LICENSE); there is no warranty.\n");
 }
 
 TEST(UsageScreen, RedirectedTranscriptByteForByte) {

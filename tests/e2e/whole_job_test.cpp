@@ -142,6 +142,27 @@ TEST_F(WholeJob, TheMenuOptionsInBothLetterCases) {
   EXPECT_EQ(dir_.read("CAR.DRV"), sampleDriver());
 }
 
+// A dumb terminal gets the screens as plain lines and never an escape
+// sequence; the entry is written once it is accepted.
+TEST_F(WholeJob, ADumbTerminalGetsPlainLines) {
+  for (const char* term : {"dumb", ""}) {
+    TerminalSession session(Launch({}, dir_.path()).with("TERM", term));
+    ASSERT_TRUE(session.waitUntil([&] { return session.output().find("? ") != std::string::npos; }));
+    session.send("car.drv\r");
+    ASSERT_TRUE(session.waitUntil([&] { return session.output().find("option? ") != std::string::npos; }))
+        << session.output();
+    session.send("j\r");
+    ASSERT_TRUE(session.waitUntil([&] { return session.output().find("continue...") != std::string::npos; }));
+    session.send(" q\r");
+    EXPECT_EQ(session.waitForExit(), 0) << term;
+    EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << term;
+    EXPECT_NE(session.output().find("? car.drv\r\n"), std::string::npos) << session.output();
+    EXPECT_NE(session.output().find("Choose driver color scheme or option? j\r\n"), std::string::npos);
+    EXPECT_EQ(dir_.read("CAR.DRV"), recoloured(sampleDriver(), {0, 80, 60, 170, 160, 120})) << term;
+    dir_.write("CAR.DRV", sampleDriver());
+  }
+}
+
 TEST_F(WholeJob, AnotherFileWithDAndTheInvalidFileScreen) {
   for (std::size_t size : {0u, 95u, 97u, 192u}) {
     const std::string name = "S" + std::to_string(size) + ".DRV";
