@@ -38,9 +38,10 @@ std::string shortComponent(std::string_view typed) {
     else if (extension.size() < kExtensionLength)
       extension += upper(c);
   }
-  // Blanks at the end of a field are its padding, as in a listing entry.
-  base.erase(base.find_last_not_of(' ') + 1);
-  extension.erase(extension.find_last_not_of(' ') + 1);
+  // Blanks at the end of a field are its padding, as in a listing entry. A
+  // field of blanks alone stays as it is: it names nothing.
+  for (std::string* field : {&base, &extension})
+    if (const std::size_t last = field->find_last_not_of(' '); last != std::string::npos) field->erase(last + 1);
   return extension.empty() ? base : base + "." + extension;
 }
 

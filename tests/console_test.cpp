@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <optional>
 
 #include "tests/fake_terminal.h"
@@ -15,8 +17,11 @@ namespace {
 struct OnTerminal {
   FakeTerminal terminal;
   FakePrinter printer;
-  std::optional<Console> console;
-  Console& start() { return console.emplace(terminal, printer); }
+  std::unique_ptr<Console> console;
+  Console& start() {
+    console = std::make_unique<Console>(terminal, printer);
+    return *console;
+  }
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 
 #include "host/posix_files.h"
 #include "tests/fake_terminal.h"
@@ -64,7 +63,10 @@ class FileServiceTest : public testing::Test {
 };
 
 std::string withoutFreeFigure(const std::string& listing) {
-  return std::regex_replace(listing, std::regex(" [0-9]+ Bytes free"), " N Bytes free");
+  const std::size_t end = listing.find(" Bytes free");
+  if (end == std::string::npos) return listing;
+  const std::size_t start = listing.find_last_not_of("0123456789", end - 1) + 1;
+  return listing.substr(0, start) + "N" + listing.substr(end);
 }
 
 }  // namespace

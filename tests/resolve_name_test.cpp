@@ -29,6 +29,9 @@ TEST(ResolveName, ResolvedPaths) {
       {"c?r.*", "C:\\HOME\\ANN\\C?R.*", true},
       {"*\\car.drv", "C:\\HOME\\ANN\\*\\CAR.DRV", false},  // only the last component makes a pattern
       {"\xe9t\xe9.drv", "C:\\HOME\\ANN\\\xe9T\xe9.DRV", false},  // only a to z change case
+      {"car .drv ", "C:\\HOME\\ANN\\CAR.DRV", false},  // blanks that end a field are its padding
+      {"c ar.d v", "C:\\HOME\\ANN\\C AR.D V", false},
+      {"  \\ .drv", "C:\\HOME\\ANN\\  \\ .DRV", false},  // a field of blanks alone stays
   };
   const FakeDrives drives;
   for (const auto& c : cases) {

@@ -8,8 +8,9 @@
 
 #include <filesystem>
 #include <atomic>
+#include <cctype>
 #include <random>
-#include <regex>
+#include <cstring>
 #include <thread>
 
 #include "tests/e2e/screens.h"
@@ -35,11 +36,30 @@ void expectOnlyColourBytesChanged(const std::string& before, const std::string& 
   }
 }
 
-// The escape sequences the program itself sends; anything else that starts
-// with ESC, and any C0 byte but BEL (the bell), CR and LF, came from data.
+// The length of one of the escape sequences the program itself sends at i:
+// a CSI with numeric parameters and one of its final bytes, the cursor's
+// show and hide, and its shape; 0 for anything else.
+std::size_t ownSequenceAt(const std::string& out, std::size_t i) {
+  if (out.compare(i, 2, "\x1b[") != 0) return 0;
+  if (out.compare(i + 2, 4, "?25h") == 0 || out.compare(i + 2, 4, "?25l") == 0) return 6;
+  std::size_t j = i + 2;
+  while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';')) ++j;
+  if (j < out.size() && std::strchr("HJKmrABCDn", out[j])) return j + 1 - i;
+  if (out.compare(j, 2, " q") == 0 && j == i + 3) return j + 2 - i;
+  return 0;
+}
+
+// Anything that starts with ESC but is none of the program's own, and any
+// C0 byte but BEL (the bell), CR and LF, came from data.
 bool onlyOwnControls(const std::string& out) {
-  static const std::regex own(R"(\x1b\[(\d+(;\d+)*)?[HJKmrCR]|\x1b\[\?25[hl]|\x1b\[\d q|\x1b\[6n)");
-  const std::string stripped = std::regex_replace(out, own, "");
+  std::string stripped;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (const std::size_t own = ownSequenceAt(out, i)) {
+      i += own - 1;
+      continue;
+    }
+    stripped += out[i];
+  }
   for (unsigned char c : stripped)
     if ((c < 0x20 && c != '\a' && c != '\r' && c != '\n') || c == 0x7F) return false;
   // In UTF-8 a C1 byte stands only inside a multi-byte glyph.
