@@ -4,6 +4,13 @@
 
 namespace kromatik {
 
+namespace {
+// Swatches stand in the free columns right of the longest label and of the
+// colour lines.
+constexpr int kMenuSwatchColumn = 30;
+constexpr int kResultSwatchColumn = 42;
+}  // namespace
+
 ScreenFlow::Screen ScreenFlow::menuScreen() {
   s_.setStep(StepLabel::kMenu);
   s_.clearScreen();
@@ -12,7 +19,12 @@ ScreenFlow::Screen ScreenFlow::menuScreen() {
   s_.printText(driverFileName_);
   s_.newLine();
   line("");
-  for (const ColorScheme& scheme : kSchemeCatalogue) line(scheme.menuLabel());
+  for (const ColorScheme& scheme : kSchemeCatalogue) {
+    s_.printText(scheme.menuLabel());
+    s_.showSwatch(kMenuSwatchColumn, scheme.primary.packed());
+    s_.showSwatch(kMenuSwatchColumn + 5, scheme.secondary.packed());
+    s_.newLine();
+  }
   line("");
   line("Open Different [D]river File");
   line("[Q]uit");
@@ -65,6 +77,7 @@ ScreenFlow::Screen ScreenFlow::resultScreen() {
     s_.printNumber(colour.green);
     s_.printText("/");
     s_.printNumber(colour.blue);
+    s_.showSwatch(kResultSwatchColumn, colour.packed());
     s_.newLine();
   }
   line("");

@@ -13,6 +13,10 @@ struct RgbTriple {
   std::int16_t red = 0;
   std::int16_t green = 0;
   std::int16_t blue = 0;
+
+  std::uint32_t packed() const {
+    return static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 | static_cast<std::uint32_t>(blue);
+  }
 };
 
 struct ColorScheme {

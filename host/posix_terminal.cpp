@@ -84,6 +84,17 @@ bool localeIsUtf8() {
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
+// The colours a terminal declares: 24-bit by COLORTERM, 256 by its TERM
+// name; none at all when the user set NO_COLOR.
+ColourDepth colourDepth(const char* term) {
+  if (std::getenv("NO_COLOR")) return ColourDepth::kNone;
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+    return ColourDepth::kTrue;
+  if (term && std::strstr(term, "256color")) return ColourDepth::k256;
+  return ColourDepth::kNone;
+}
+
 }  // namespace
 
 PosixTerminal::PosixTerminal() {
@@ -100,6 +111,7 @@ PosixTerminal::PosixTerminal() {
     ownScreenFd_ = screenFd_ >= 0;
   }
   traits_.utf8 = localeIsUtf8();
+  traits_.colours = colourDepth(term);
   traits_.linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
   installSignalHandlers();
   enterRawMode();

@@ -42,6 +42,12 @@ void Console::beginOutput() {
   }
 }
 
+void Console::showSwatch(int column, int width, std::uint32_t rgb) {
+  if (state_.outputRedirected || !host_.hasScreen() || host_.traits().colours == ColourDepth::kNone) return;
+  const int row = std::min(screen_.row(), ScreenModel::kRows);
+  for (int c = column; c < column + width && c <= ScreenModel::kColumns; ++c) screen_.setSwatch(row, c, rgb);
+}
+
 void Console::clearScreen() {
   positionKnown_ = true;
   screen_.clear();

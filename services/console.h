@@ -51,6 +51,9 @@ class Console {
   // The line editor draws on the screen directly; it calls beginOutput first.
   ScreenModel& screen() { return screen_; }
   void beginOutput();
+  // A swatch of a colour (0xRRGGBB) in the blank cells from a column of the
+  // cursor's row on, where the terminal shows colours; nothing otherwise.
+  void showSwatch(int column, int width, std::uint32_t rgb);
   void setCursor(bool visible, CursorShape shape);
   void bell() { host_.bell(); }
 

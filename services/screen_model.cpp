@@ -18,6 +18,7 @@ void ScreenModel::placeCursor(int row, int column) {
 void ScreenModel::clear() {
   cells_.fill(kBlank);
   touched_.fill(true);
+  swatches_.fill(0);
   row_ = 1;
   column_ = 1;
   cleared_ = true;
@@ -29,6 +30,8 @@ void ScreenModel::scrollWindow() {
   std::copy(touched_.begin() + kColumns, touched_.begin() + windowEnd, touched_.begin());
   std::fill(cells_.begin() + windowEnd - kColumns, cells_.begin() + windowEnd, kBlank);
   std::fill(touched_.begin() + windowEnd - kColumns, touched_.begin() + windowEnd, true);
+  std::copy(swatches_.begin() + kColumns, swatches_.begin() + windowEnd, swatches_.begin());
+  std::fill(swatches_.begin() + windowEnd - kColumns, swatches_.begin() + windowEnd, 0);
   ++scrolls_;
   ++scrollCount_;
 }
@@ -54,6 +57,7 @@ void ScreenModel::writeChars(std::string_view chars) {
     if (column_ > kColumns) newLine();
     cells_[index(row_, column_)] = static_cast<std::uint8_t>(c);
     touched_[index(row_, column_)] = true;
+    swatches_[index(row_, column_)] = 0;
     ++column_;
   }
 }
@@ -61,6 +65,13 @@ void ScreenModel::writeChars(std::string_view chars) {
 void ScreenModel::setCell(int row, int column, std::uint8_t code) {
   cells_[index(row, column)] = code;
   touched_[index(row, column)] = true;
+  swatches_[index(row, column)] = 0;
+}
+
+void ScreenModel::setSwatch(int row, int column, std::uint32_t rgb) {
+  if (cells_[index(row, column)] != kBlank) return;
+  touched_[index(row, column)] = true;
+  swatches_[index(row, column)] = kSwatch | (rgb & 0xFFFFFF);
 }
 
 int ScreenModel::takeScrolls() { return std::exchange(scrolls_, 0); }

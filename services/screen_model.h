@@ -38,6 +38,12 @@ class ScreenModel {
   void writeChars(std::string_view chars);
   // Puts one cell without moving the cursor (the bottom-row legend).
   void setCell(int row, int column, std::uint8_t code);
+  // Gives a blank cell a background colour (0xRRGGBB) until text, a clear or
+  // a scroll replaces it; the cell's character stays a blank.
+  void setSwatch(int row, int column, std::uint32_t rgb);
+  // The cell's swatch colour with kSwatch set, or 0 for none.
+  std::uint32_t swatch(int row, int column) const { return swatches_[index(row, column)]; }
+  static constexpr std::uint32_t kSwatch = 1u << 24;
 
   std::uint8_t cell(int row, int column) const { return cells_[index(row, column)]; }
   // False for a cell that still shows what the terminal held at start-up.
@@ -55,6 +61,7 @@ class ScreenModel {
 
   std::array<std::uint8_t, kRows * kColumns> cells_;
   std::array<bool, kRows * kColumns> touched_;
+  std::array<std::uint32_t, kRows * kColumns> swatches_{};
   int row_ = 1;
   int column_ = 1;
   int scrolls_ = 0;

@@ -4,6 +4,10 @@
 
 namespace kromatik {
 
+namespace {
+constexpr int kSwatchWidth = 4;
+}  // namespace
+
 Services::Services(HostTerminal& terminal, Printer& printer, HostFileSystem& files,
                    std::vector<std::string> arguments)
     : console_(terminal, printer),
@@ -21,6 +25,11 @@ void Services::clearScreen() {
 void Services::printText(std::string_view text) {
   gate();
   console_.printText(text);
+}
+
+void Services::showSwatch(int column, std::uint32_t rgb) {
+  gate();
+  console_.showSwatch(column, kSwatchWidth, rgb);
 }
 
 void Services::printNumber(std::int64_t value) {

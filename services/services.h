@@ -32,6 +32,9 @@ class Services {
   void printText(std::string_view text);
   void printNumber(std::int64_t value);
   void newLine();
+  // A colour swatch (0xRRGGBB) of a few cells from the column on, on the
+  // cursor's row; shown only where the terminal has the colours.
+  void showSwatch(int column, std::uint32_t rgb);
   // The next waiting key as 0, 1 or 2 characters, without waiting for one
   // on the console (redirected input: the next byte, waiting for it).
   Text pollKey();

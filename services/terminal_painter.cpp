@@ -12,6 +12,12 @@ constexpr int kCursorForwardCost = 4;  // ESC [ n C for a short distance
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
+// The colour of the 6x6x6 cube of a 256-colour terminal nearest to one.
+int cubeIndex(std::uint32_t rgb) {
+  const auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+  return 16 + 36 * level((rgb >> 16) & 0xFF) + 6 * level((rgb >> 8) & 0xFF) + level(rgb & 0xFF);
+}
+
 }  // namespace
 
 TerminalPainter::TerminalPainter(TerminalTraits traits) : traits_(traits) {}
@@ -35,7 +41,7 @@ int TerminalPainter::visibleColumns() const { return std::min(columns_, ScreenMo
 bool TerminalPainter::needs(const ScreenModel& model, int row, int column) const {
   if (!model.touched(row, column)) return false;
   const Shown& s = shown(row, column);
-  return !s.known || s.code != model.cell(row, column);
+  return !s.known || s.code != model.cell(row, column) || s.swatch != model.swatch(row, column);
 }
 
 std::string TerminalPainter::paint(ScreenModel& model, bool cursorVisible, CursorShape shape) {
@@ -78,6 +84,7 @@ std::string TerminalPainter::paint(ScreenModel& model, bool cursorVisible, Curso
     const bool half = shape == CursorShape::kHalfBlock;
     out += traits_.linuxConsole ? (half ? "\x1b[?4c" : "\x1b[?2c") : (half ? "\x1b[1 q" : "\x1b[3 q");
   }
+  setBackground(out, 0);
   placeCursor(out, model);
   if (cursorVisible != cursorVisible_) {
     out += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
@@ -87,12 +94,14 @@ std::string TerminalPainter::paint(ScreenModel& model, bool cursorVisible, Curso
 }
 
 void TerminalPainter::eraseAll(std::string& out) {
+  setBackground(out, 0);  // erasing fills with the current background
   out += "\x1b[H\x1b[2J";
   for (Shown& s : shown_) s = Shown{ScreenModel::kBlank, true};
   cursorRow_ = cursorColumn_ = 1;
 }
 
 void TerminalPainter::scroll(std::string& out, int count) {
+  setBackground(out, 0);
   const int bottom = std::min(rows_, ScreenModel::kWindowBottom);
   count = std::min(count, bottom);
   out += "\x1b[1;";
@@ -113,7 +122,9 @@ void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int r
   const int width = visibleColumns();
   // The run of touched blanks that ends the row can go with one erase.
   int tail = width + 1;
-  while (tail > 1 && model.touched(row, tail - 1) && model.cell(row, tail - 1) == ScreenModel::kBlank) --tail;
+  while (tail > 1 && model.touched(row, tail - 1) && model.cell(row, tail - 1) == ScreenModel::kBlank &&
+         !model.swatch(row, tail - 1))
+    --tail;
   int tailNeeds = 0;
   for (int c = tail; c <= width; ++c) tailNeeds += needs(model, row, c);
   const int end = tailNeeds > kCursorForwardCost ? tail - 1 : width;
@@ -130,25 +141,49 @@ void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int r
     int last = c;
     for (int k = c; k <= end && k - last <= kCursorForwardCost; ++k)
       if (needs(model, row, k)) last = k;
-    for (int k = c; k <= last; ++k) writeCell(out, model.cell(row, k), row, k);
+    for (int k = c; k <= last; ++k) writeCell(out, model, row, k);
     c = last + 1;
   }
   if (end < width) {
     moveTo(out, row, tail);
+    setBackground(out, 0);
     out += "\x1b[K";
     for (int k = tail; k <= width; ++k) shown(row, k) = Shown{ScreenModel::kBlank, true};
   }
 }
 
-void TerminalPainter::writeCell(std::string& out, std::uint8_t code, int row, int column) {
+void TerminalPainter::writeCell(std::string& out, const ScreenModel& model, int row, int column) {
+  const std::uint8_t code = model.cell(row, column);
+  const std::uint32_t swatch = model.swatch(row, column);
+  setBackground(out, swatch);
   if (traits_.utf8)
     out += glyphUtf8(code);
   else
     out += glyphAscii(code);
-  shown(row, column) = Shown{code, true};
+  shown(row, column) = Shown{code, true, swatch};
   cursorRow_ = row;
   // In the last column the terminal holds the cursor in a pending wrap.
   cursorColumn_ = column < columns_ ? column + 1 : 0;
+}
+
+void TerminalPainter::setBackground(std::string& out, std::uint32_t swatch) {
+  if (swatch == background_) return;
+  background_ = swatch;
+  if (!swatch) {
+    out += "\x1b[40m";
+  } else if (traits_.colours == ColourDepth::kTrue) {
+    out += "\x1b[48;2;";
+    appendNumber(out, static_cast<int>((swatch >> 16) & 0xFF));
+    out += ';';
+    appendNumber(out, static_cast<int>((swatch >> 8) & 0xFF));
+    out += ';';
+    appendNumber(out, static_cast<int>(swatch & 0xFF));
+    out += 'm';
+  } else {
+    out += "\x1b[48;5;";
+    appendNumber(out, cubeIndex(swatch));
+    out += 'm';
+  }
 }
 
 void TerminalPainter::moveTo(std::string& out, int row, int column) {
@@ -187,6 +222,8 @@ std::string TerminalPainter::finish(const ScreenModel& model) {
   placeCursor(out, model);
   if (model.column() != 1) out += "\r\n";
   out += "\x1b[0m";
+  background_ = 0;
+  started_ = false;
   if (shapeChanged_) out += traits_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
   if (!cursorVisible_) out += "\x1b[?25h";
   shapeChanged_ = false;

@@ -3,7 +3,8 @@
 //
 // Sequences used: CUP (ESC[r;cH), CUF (ESC[nC), CR, LF, EL (ESC[K),
 // ED (ESC[2J), DECSTBM (ESC[t;br, ESC[r) around scrolls, SGR 0;37;40 and 0,
-// DECTCEM (ESC[?25h/l), DECSCUSR (ESC[n q) or the Linux console's ESC[?nc.
+// DECTCEM (ESC[?25h/l), DECSCUSR (ESC[n q) or the Linux console's ESC[?nc,
+// and for colour swatches SGR 48;2;r;g;b or 48;5;n and 40.
 #pragma once
 
 #include <array>
@@ -16,9 +17,13 @@ namespace kromatik {
 
 enum class CursorShape : std::uint8_t { kUnderline, kHalfBlock };
 
+// The background colours a terminal can show besides the console's black.
+enum class ColourDepth : std::uint8_t { kNone, k256, kTrue };
+
 struct TerminalTraits {
   bool utf8 = true;          // glyphs as UTF-8, else a 7-bit substitute
   bool linuxConsole = false; // cursor shapes by the Linux console's sequence
+  ColourDepth colours = ColourDepth::kNone;  // for swatches
 };
 
 class TerminalPainter {
@@ -40,6 +45,7 @@ class TerminalPainter {
   struct Shown {
     std::uint8_t code = ScreenModel::kBlank;
     bool known = false;
+    std::uint32_t swatch = 0;
   };
 
   int visibleRows() const;
@@ -48,7 +54,9 @@ class TerminalPainter {
   void eraseAll(std::string& out);
   void scroll(std::string& out, int count);
   void paintRow(std::string& out, const ScreenModel& model, int row);
-  void writeCell(std::string& out, std::uint8_t code, int row, int column);
+  void writeCell(std::string& out, const ScreenModel& model, int row, int column);
+  // Sets the background for the next cells: a swatch, or 0 for black.
+  void setBackground(std::string& out, std::uint32_t swatch);
   void moveTo(std::string& out, int row, int column);
   void placeCursor(std::string& out, const ScreenModel& model);
   Shown& shown(int row, int column) { return shown_[(row - 1) * ScreenModel::kColumns + column - 1]; }
@@ -67,6 +75,7 @@ class TerminalPainter {
   int cursorColumn_ = 0;
   bool cursorVisible_ = true;
   bool shapeChanged_ = false;
+  std::uint32_t background_ = 0;  // the swatch the terminal draws with, 0: black
   CursorShape shape_ = CursorShape::kUnderline;
 };
 

@@ -27,6 +27,13 @@ class Emulator {
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
     return c.chars[0] ? c.chars[0] : U' ';
   }
+  // The background as 0xRRGGBB, or -1 - index for a palette colour.
+  long background(int row, int column) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+    if (VTERM_COLOR_IS_INDEXED(&c.bg)) return -1 - c.bg.indexed.idx;
+    return c.bg.rgb.red << 16 | c.bg.rgb.green << 8 | c.bg.rgb.blue;
+  }
   std::pair<int, int> cursor() const {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -140,6 +147,48 @@ TEST(TerminalPainter, CostsOnlyWhatChanged) {
   model.writeChars("x");
   EXPECT_EQ(painter.paint(model, true, CursorShape::kUnderline), "x");
   EXPECT_LT(first.size(), 20u * 28 * 12 / 10);
+}
+
+// Swatches colour blank cells only; the erases around them stay black, and a
+// swatch overwritten by text or scrolled away leaves no colour behind.
+TEST(TerminalPainter, SwatchesColourTheirCellsAndNothingElse) {
+  const struct {
+    ColourDepth depth;
+    long orange, green;  // what the two swatches show
+  } cases[] = {
+      {ColourDepth::kTrue, 0xDCA064, 0x00503C},
+      {ColourDepth::k256, -1 - (16 + 36 * 4 + 6 * 3 + 1), -1 - (16 + 6 * 1 + 1)},
+  };
+  for (const auto& c : cases) {
+    TerminalTraits traits;
+    traits.colours = c.depth;
+    TerminalPainter painter(traits);
+    Emulator emulator(25, 80);
+    ScreenModel model;
+    model.clear();
+    model.writeItem("[C]elica (Orange Gold)");
+    for (int column = 30; column < 34; ++column) model.setSwatch(1, column, 0xDCA064);
+    for (int column = 35; column < 39; ++column) model.setSwatch(1, column, 0x00503C);
+    model.setSwatch(1, 2, 0xFF0000);  // not a blank: stays as it is
+    model.newLine();
+    model.writeItem("next row");
+    emulator.feed(painter.paint(model, true, CursorShape::kUnderline));
+    expectShows(emulator, model, 25, 80);
+    EXPECT_EQ(emulator.background(1, 29), -1) << "black";
+    for (int column = 30; column < 34; ++column) EXPECT_EQ(emulator.background(1, column), c.orange) << column;
+    EXPECT_EQ(emulator.background(1, 34), -1);
+    for (int column = 35; column < 39; ++column) EXPECT_EQ(emulator.background(1, column), c.green) << column;
+    for (int column : {1, 2, 39, 80}) EXPECT_EQ(emulator.background(1, column), -1) << column;
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(emulator.background(2, column), -1) << column;
+    EXPECT_EQ(emulator.cursor(), std::make_pair(2, 9));
+
+    model.placeCursor(1, 30);
+    model.writeChars("ab");  // text replaces a swatch
+    for (int i = 0; i < 24; ++i) model.newLine();  // the rest scrolls away
+    emulator.feed(painter.paint(model, false, CursorShape::kUnderline));
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column) ASSERT_EQ(emulator.background(row, column), -1) << row << "," << column;
+  }
 }
 
 }  // namespace kromatik

@@ -219,6 +219,13 @@ std::pair<int, int> TerminalSession::cellColours(int r, int c) const {
   return {fg, bg};
 }
 
+long TerminalSession::background(int r, int c) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+  if (VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1 - cell.bg.indexed.idx;
+  return cell.bg.rgb.red << 16 | cell.bg.rgb.green << 8 | cell.bg.rgb.blue;
+}
+
 std::optional<int> TerminalSession::waitForExit(int timeoutMs) {
   if (!status_) {
     status_ = reap(pid_, nowMs() + timeoutMs, [this] { pump(10); });

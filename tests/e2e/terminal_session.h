@@ -62,6 +62,8 @@ class TerminalSession {
   int cursorShape() const { return cursorShape_; }
   // Palette indexes of a cell's colours (-1 when not indexed).
   std::pair<int, int> cellColours(int row, int column) const;
+  // A cell's background as 0xRRGGBB, or -1 - index for a palette colour.
+  long background(int row, int column) const;
   const std::string& output() const { return output_; }
   // When the last byte of output arrived (steady clock, nanoseconds).
   long long lastOutputNs() const { return lastOutputNs_; }

@@ -163,6 +163,46 @@ TEST_F(WholeJob, ADumbTerminalGetsPlainLines) {
   }
 }
 
+// Where the terminal declares 24-bit colour, each scheme shows its two
+// colours as swatches right of its label, and the result screen right of
+// its colour lines; the text stays the same. NO_COLOR turns them off.
+TEST_F(WholeJob, ColourSwatchesBesideTheSchemes) {
+  const auto swatchAt = [](const TerminalSession& session, int row, int column) {
+    const long first = session.background(row, column);
+    for (int c = column; c < column + 4; ++c)
+      if (session.background(row, c) != first) return -2L;
+    return first;
+  };
+  for (bool noColor : {false, true}) {
+    Launch launch({}, dir_.path());
+    launch.with("COLORTERM", "truecolor");
+    if (noColor) launch.with("NO_COLOR", "1");
+    TerminalSession session(launch);
+    ASSERT_TRUE(session.waitForRow(6, "?"));
+    session.send("car.drv\r");
+    ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?"));
+    session.settle();
+    expectRows(session, menuRows("car.drv"));
+    EXPECT_EQ(session.cursor(), std::make_pair(22, 39));
+    const long jeepPrimary = noColor ? -1 : 0x00503C, jeepSecondary = noColor ? -1 : 0xAAA078;
+    EXPECT_EQ(swatchAt(session, 9, 30), jeepPrimary);  // [J]eep (Shale Green)
+    EXPECT_EQ(swatchAt(session, 9, 35), jeepSecondary);
+    EXPECT_EQ(swatchAt(session, 6, 30), noColor ? -1 : 0xBE1E28);  // [3]50Z (Red)
+    for (int row : {4, 5, 18, 19, 22})
+      for (int column = 1; column <= 80; ++column) ASSERT_EQ(session.background(row, column), -1) << row << "," << column;
+    session.send("j\r");
+    ASSERT_TRUE(session.waitForRow(9, "Press any key to continue..."));
+    session.settle();
+    expectRows(session, resultRows("Jeep (Shale Green)", "car.drv", " 0 / 80 / 60", " 170 / 160 / 120",
+                                   "Press any key to continue..."));
+    EXPECT_EQ(swatchAt(session, 6, 42), jeepPrimary);
+    EXPECT_EQ(swatchAt(session, 7, 42), jeepSecondary);
+    EXPECT_EQ(session.background(6, 41), -1);
+    session.send(" q\r");
+    EXPECT_EQ(session.waitForExit(), 0);
+  }
+}
+
 TEST_F(WholeJob, AnotherFileWithDAndTheInvalidFileScreen) {
   for (std::size_t size : {0u, 95u, 97u, 192u}) {
     const std::string name = "S" + std::to_string(size) + ".DRV";
