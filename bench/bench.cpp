@@ -1,6 +1,8 @@
 // What each screen and key costs the terminal and the machine, beside a
 // trivial static program (the floor) and dialog --menu (the peer users
 // would otherwise reach for). Prints one table; asserts nothing.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +129,69 @@ std::string ratio(std::size_t bytes, std::size_t visible) {
          num(static_cast<double>(bytes) / static_cast<double>(visible), 2);
 }
 
+struct RunCost {
+  double ms;
+  long peakKb;
+};
+
+// Runs a command to its end with standard input from a file and output to
+// /dev/null, in a directory: its wall time and peak memory.
+RunCost timedRun(const std::vector<std::string>& argv, const std::string& directory, const std::string& input) {
+  const long long start = nowNs();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    const int in = open(input.c_str(), O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    setsid();
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {static_cast<double>(nowNs() - start) / 1e6, usage.ru_maxrss};
+}
+
+// A folder of 100,000 entries, half of them long names, and CAR.DRV.
+void fillBigFolder(const std::string& path) {
+  for (int i = 0; i < 50000; ++i) {
+    char shortName[16], longName[48];
+    std::snprintf(shortName, sizeof shortName, "F%07d.DAT", i);
+    std::snprintf(longName, sizeof longName, "Long driver name %06d.drv", i);
+    for (const char* name : {shortName, longName}) close(open((path + "/" + name).c_str(), O_CREAT | O_WRONLY, 0666));
+  }
+  std::ofstream(path + "/CAR.DRV", std::ios::binary) << std::string(96, 'c');
+}
+
+void bigFolderFigures() {
+  TempDirectory big;
+  fillBigFolder(big.path());
+  TempDirectory scratch, small;
+  const std::string input = scratch.write("input", "3\r ");
+  small.write("CAR.DRV", std::string(96, 'c'));
+  const long smallPeak = timedRun({programPath(), "car.drv"}, small.path(), input).peakKb;
+  std::vector<double> own, ls;
+  long peak = 0;
+  for (int i = 0; i < 7; ++i) {
+    const RunCost run = timedRun({programPath(), "car.drv"}, big.path(), input);
+    own.push_back(run.ms);
+    peak = std::max(peak, run.peakKb);
+    ls.push_back(timedRun({"ls", "-f", big.path()}, big.path(), input).ms);
+  }
+  const Spread o = spread(own), l = spread(ls);
+  row("100,000 entries: open CAR.DRV, whole direct run", num(o.median, 1) + " ms", "median of 7");
+  row("100,000 entries: ls -f of the same folder", num(l.median, 1) + " ms", "median of 7");
+  row("100,000 entries: kromatik against ls -f", num(o.median / l.median, 2), "target <= 2");
+  row("100,000 entries: peak resident memory", std::to_string(peak) + " kB", "target <= 1536 kB");
+  row("the same run in a folder of one file", std::to_string(smallPeak) + " kB", "what the folder adds is the difference");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,5 +310,6 @@ int main(int argc, char** argv) {
     bytesFor(s, "\x1b[B");
     row("peak resident memory, dialog", std::to_string(std::max(atFirstScreen, peakKb(s.pid()))) + " kB");
   }
+  bigFolderFigures();
   return 0;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kromatik {
@@ -29,7 +31,6 @@ class HostFile {
 struct HostEntry {
   std::string name;  // as the host spells it
   bool directory = false;
-  bool hidden = false;
   bool readOnly = false;
 };
 
@@ -45,12 +46,24 @@ class HostFileSystem {
   // The host directory that stands for a drive's root; nothing when the
   // drive does not exist.
   virtual std::optional<std::string> driveRoot(char drive) = 0;
-  // The current directory of a drive as a path below its root, components
-  // separated by '/' (empty for the root).
-  virtual std::string currentDirectory(char drive) = 0;
-  // The entries of a host directory; nothing when it does not exist.
-  virtual std::optional<std::vector<HostEntry>> list(const std::string& directory) = 0;
-  // Opens an existing regular file for reading and writing.
+  // The current directory of a drive: the host names of its folders below
+  // the root, outermost first (none for the root).
+  virtual std::vector<std::string> currentDirectory(char drive) = 0;
+  // The host path of a name inside a host directory.
+  virtual std::string child(const std::string& directory, const std::string& name) = 0;
+  // Calls visit with every name of a host directory but "." and "..", in
+  // the directory's own order, and whether the host hides it; nothing is
+  // looked at beyond the names. False when the directory cannot be read.
+  virtual bool forEachName(const std::string& directory,
+                           const std::function<void(std::string_view name, bool hidden)>& visit) = 0;
+  // What a name in a directory is, a link counting as what it points to;
+  // nothing when it is not there or is neither a file nor a directory.
+  virtual std::optional<HostEntry> look(const std::string& directory, const std::string& name) = 0;
+  // Opens an existing regular file for reading and writing, deciding on the
+  // file it opened. Sets kNoFile or kNoDirectory and returns nothing when
+  // the name or its directory is not there; raises 75 for a read-only file,
+  // a directory or anything but a regular file, and the host error's code
+  // for any other refusal.
   virtual std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) = 0;
   // Creates an empty file (failing with 67 or 75).
   virtual void create(const std::string& path) = 0;

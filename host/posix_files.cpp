@@ -76,36 +76,57 @@ std::optional<std::string> PosixFileSystem::driveRoot(char drive) {
   return std::nullopt;
 }
 
-std::string PosixFileSystem::currentDirectory(char drive) {
+std::vector<std::string> PosixFileSystem::currentDirectory(char drive) {
   const std::optional<std::string> root = driveRoot(drive);
   char cwd[PATH_MAX];
-  if (!root || !getcwd(cwd, sizeof cwd)) return "";
-  const std::string here = cwd;
-  if (*root == "/") return here.substr(1);
-  if (here == *root) return "";
-  if (here.compare(0, root->size() + 1, *root + "/") == 0) return here.substr(root->size() + 1);
-  return "";
+  if (!root || !getcwd(cwd, sizeof cwd)) return {};
+  std::string here = cwd;
+  if (*root == "/")
+    here.erase(0, 1);
+  else if (here == *root)
+    here.clear();
+  else if (here.compare(0, root->size() + 1, *root + "/") == 0)
+    here.erase(0, root->size() + 1);
+  else
+    here.clear();
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start < here.size();) {
+    std::size_t end = here.find('/', start);
+    if (end == std::string::npos) end = here.size();
+    if (end > start) parts.push_back(here.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
 }
 
-std::optional<std::vector<HostEntry>> PosixFileSystem::list(const std::string& directory) {
+std::string PosixFileSystem::child(const std::string& directory, const std::string& name) {
+  return !directory.empty() && directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+bool PosixFileSystem::forEachName(const std::string& directory,
+                                  const std::function<void(std::string_view name, bool hidden)>& visit) {
   DIR* dir = opendir(directory.c_str());
-  if (!dir) return std::nullopt;
-  std::vector<HostEntry> entries;
+  if (!dir) return false;
   while (const dirent* d = readdir(dir)) {
-    HostEntry entry;
-    entry.name = d->d_name;
-    // A link counts as what it points to; a dangling or looping one, and
-    // anything but a file or a directory, is not there at all.
-    struct stat st {};
-    if (stat((directory + "/" + entry.name).c_str(), &st) != 0) continue;
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
-    entry.directory = S_ISDIR(st.st_mode);
-    entry.hidden = entry.name.front() == '.' && entry.name != "." && entry.name != "..";
-    entry.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    entries.push_back(std::move(entry));
+    const std::string_view name = d->d_name;
+    if (name == "." || name == "..") continue;
+    visit(name, name.front() == '.');
   }
   closedir(dir);
-  return entries;
+  return true;
+}
+
+std::optional<HostEntry> PosixFileSystem::look(const std::string& directory, const std::string& name) {
+  // A link counts as what it points to; a dangling or looping one, and
+  // anything but a file or a directory, is not there at all.
+  struct stat st {};
+  if (stat(child(directory, name).c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
+  HostEntry entry;
+  entry.name = name;
+  entry.directory = S_ISDIR(st.st_mode);
+  entry.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return entry;
 }
 
 namespace {

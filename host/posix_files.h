@@ -11,8 +11,11 @@ namespace kromatik {
 class PosixFileSystem final : public HostFileSystem {
  public:
   std::optional<std::string> driveRoot(char drive) override;
-  std::string currentDirectory(char drive) override;
-  std::optional<std::vector<HostEntry>> list(const std::string& directory) override;
+  std::vector<std::string> currentDirectory(char drive) override;
+  std::string child(const std::string& directory, const std::string& name) override;
+  bool forEachName(const std::string& directory,
+                   const std::function<void(std::string_view name, bool hidden)>& visit) override;
+  std::optional<HostEntry> look(const std::string& directory, const std::string& name) override;
   std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override;
   void create(const std::string& path) override;
   std::uint64_t freeBytes(const std::string& directory) override;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <utility>
+
+#include "services/folder_names.h"
 
 namespace kromatik {
 
@@ -9,28 +13,6 @@ namespace {
 
 constexpr int kEntryWidth = 18;
 constexpr char kCurrentDrive = 'C';
-
-std::vector<std::string> splitHostPath(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      if (i > start) parts.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
-
-std::string upperCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string joinHost(const std::string& directory, const std::string& name) {
-  return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
 
 // The 18 characters of one listing entry.
 std::string listingEntry(const std::string& name, bool directory) {
@@ -50,70 +32,101 @@ std::string listingEntry(const std::string& name, bool directory) {
   return base + extension + (directory ? "<DIR> " : "      ");
 }
 
+bool holdsWildcard(const std::string& component) { return component.find_first_of("*?") != std::string::npos; }
+
 }  // namespace
 
+// The drives as names see them: a current directory is presented folder by
+// folder through the short names (aliases included) its folders have, once
+// per drive and operation.
 class FileService::Drives final : public DriveTable {
  public:
-  explicit Drives(HostFileSystem& host) : host_(host) {}
+  explicit Drives(FileService& files) : files_(files) {}
   char currentDrive() const override { return kCurrentDrive; }
   std::optional<std::vector<std::string>> currentDirectory(char drive) const override {
-    if (!host_.driveRoot(drive)) return std::nullopt;
-    std::vector<std::string> parts = splitHostPath(host_.currentDirectory(drive));
-    for (std::string& part : parts) part = upperCase(part);
+    const auto known = presented_.find(drive);
+    if (known != presented_.end()) return known->second;
+    std::optional<std::vector<std::string>> parts;
+    if (const std::optional<std::string> root = files_.host_.driveRoot(drive)) {
+      parts.emplace();
+      std::string directory = *root;
+      for (const std::string& folder : files_.host_.currentDirectory(drive)) {
+        parts->push_back(files_.shortNameIn(directory, folder));
+        directory = files_.host_.child(directory, folder);
+      }
+    }
+    presented_.emplace(drive, parts);
     return parts;
   }
 
  private:
-  HostFileSystem& host_;
+  FileService& files_;
+  mutable std::map<char, std::optional<std::vector<std::string>>> presented_;
 };
 
 FileService::FileService(HostFileSystem& host, Console& console, OpenFileTable& files)
     : host_(host), console_(console), files_(files) {}
 
-std::vector<std::pair<std::string, HostEntry>> FileService::visibleEntries(const std::string& directory,
-                                                                           bool root) {
-  std::vector<std::pair<std::string, HostEntry>> visible;
-  const std::optional<std::vector<HostEntry>> entries = host_.list(directory);
-  if (!entries) return visible;
-  for (const HostEntry& entry : *entries) {
-    if (entry.name == "." || entry.name == "..") {
-      if (!root) visible.emplace_back(entry.name, entry);
-      continue;
-    }
-    if (entry.hidden) continue;
-    if (std::optional<std::string> name = shortNameOf(entry.name)) visible.emplace_back(*name, entry);
+std::string FileService::shortNameIn(const std::string& directory, const std::string& hostName) {
+  FolderNames names = FolderNames::ofHostName(hostName);
+  if (host_.forEachName(directory, [&](std::string_view name, bool hidden) { names.add(name, hidden); })) {
+    const std::vector<NamedEntry> found = names.take();
+    if (!found.empty()) return found.front().shortName;
   }
-  // Sorted by name so the listing is the same on every run; of two host
-  // names that differ only in letter case, the one first in byte order wins.
-  std::sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
-  });
-  visible.erase(std::unique(visible.begin(), visible.end(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; }),
-                visible.end());
-  return visible;
+  // A folder that cannot be read still gets a short form.
+  if (std::optional<std::string> own = shortNameOf(hostName)) return *own;
+  const AliasBasis basis = aliasBasis(hostName);
+  return basis.base + "~1" + (basis.extension.empty() ? "" : "." + basis.extension);
+}
+
+std::vector<std::pair<std::string, HostEntry>> FileService::matchingEntries(const std::string& directory,
+                                                                            const std::string& pattern, bool root) {
+  // The open that follows a search of the same name reads the folder once:
+  // the last answer serves the very next question, if it is the same.
+  Lookup last = std::exchange(lastLookup_, Lookup{});
+  if (last.directory == directory && last.pattern == pattern && last.root == root) return last.entries;
+  std::vector<std::pair<std::string, HostEntry>> entries;
+  FolderNames names = FolderNames::matching(pattern);
+  if (!host_.forEachName(directory, [&](std::string_view name, bool hidden) { names.add(name, hidden); }))
+    return entries;
+  std::vector<NamedEntry> selected = names.take();
+  // A subdirectory's "." and ".." take their places among the names.
+  if (!root) {
+    for (const char* dot : {".", ".."}) {
+      if (!matchesPattern(dot, pattern)) continue;
+      const NamedEntry entry{dot, dot};
+      selected.insert(std::lower_bound(selected.begin(), selected.end(), entry,
+                                       [](const NamedEntry& a, const NamedEntry& b) { return a.shortName < b.shortName; }),
+                      entry);
+    }
+  }
+  // Only the selected names are looked at.
+  for (const NamedEntry& name : selected)
+    if (std::optional<HostEntry> entry = host_.look(directory, name.hostName)) entries.emplace_back(name.shortName, *entry);
+  lastLookup_ = Lookup{directory, pattern, root, entries};
+  return entries;
 }
 
 std::optional<std::string> FileService::hostDirectory(const ResolvedName& name) {
   std::optional<std::string> root = host_.driveRoot(name.drive);
   if (!root) return std::nullopt;
   std::string directory = *root;
-  const std::vector<std::string> current = splitHostPath(host_.currentDirectory(name.drive));
-  for (std::size_t i = 0; i < name.currentPrefix && i < current.size(); ++i)
-    directory = joinHost(directory, current[i]);
+  const std::vector<std::string> current = host_.currentDirectory(name.drive);
+  for (std::size_t i = 0; i < name.currentPrefix && i < current.size(); ++i) directory = host_.child(directory, current[i]);
   for (std::size_t i = name.currentPrefix; i + 1 < name.components.size(); ++i) {
-    const auto entries = visibleEntries(directory, false);
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
-      return e.first == name.components[i] && e.second.directory;
-    });
+    const std::string& wanted = name.components[i];
+    if (holdsWildcard(wanted)) return std::nullopt;  // no folder's name holds one
+    const auto entries = matchingEntries(directory, wanted, false);
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const auto& e) { return e.first == wanted && e.second.directory; });
     if (it == entries.end()) return std::nullopt;
-    directory = joinHost(directory, it->second.name);
+    directory = host_.child(directory, it->second.name);
   }
   return directory;
 }
 
 void FileService::findFiles(std::string_view pattern) {
-  const Drives drives(host_);
+  const Drives drives(*this);
   const ResolvedName name = resolveName(pattern, drives);
   std::string header{name.drive, ':', '\\'};
   const std::vector<std::string> current = *drives.currentDirectory(name.drive);
@@ -126,8 +139,7 @@ void FileService::findFiles(std::string_view pattern) {
   if (!directory) throw ServiceFailure(kFileNotFound, Operation::kFindFiles);
   const bool root = name.components.size() == 1;
   bool any = false;
-  for (const auto& [shortName, entry] : visibleEntries(*directory, root)) {
-    if (!matchesPattern(shortName, wanted)) continue;
+  for (const auto& [shortName, entry] : matchingEntries(*directory, wanted, root)) {
     any = true;
     const bool plainDirectory = entry.directory && !entry.readOnly;
     console_.printText(listingEntry(shortName, plainDirectory));
@@ -143,7 +155,7 @@ void FileService::findFiles(std::string_view pattern) {
 
 void FileService::openBinary(std::string_view nameText, int fileNumber) {
   if (nameText.empty()) throw ServiceFailure(kBadFileNameOrNumber, Operation::kOpenBinary);
-  const Drives drives(host_);
+  const Drives drives(*this);
   const ResolvedName name = resolveName(nameText, drives);
   if (name.pattern) throw ServiceFailure(kBadFileName, Operation::kOpenBinary);
   if (fileNumber < 1 || fileNumber > 255) throw ServiceFailure(kBadFileNameOrNumber, Operation::kOpenBinary);
@@ -155,15 +167,11 @@ void FileService::openBinary(std::string_view nameText, int fileNumber) {
   if (wanted.empty()) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
   // The entry the listing shows for this name, by the same match; the host
   // decides on what it opened whether that is a writable file.
-  std::optional<std::string> hostName;
-  for (const auto& [shortName, entry] : visibleEntries(*directory, true)) {
-    if (!matchesPattern(shortName, wanted)) continue;
-    hostName = entry.name;
-    break;
-  }
-  // A new file gets the canonical short name and nothing else.
-  if (!hostName && shortNameOf(wanted) != wanted) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
-  const std::string hostPath = joinHost(*directory, hostName.value_or(wanted));
+  const auto entries = matchingEntries(*directory, wanted, true);
+  // A new file gets the canonical short name, never an alias's.
+  if (entries.empty() && (shortNameOf(wanted) != wanted || wanted.find('~') != std::string::npos))
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  const std::string hostPath = host_.child(*directory, entries.empty() ? wanted : entries.front().second.name);
   OpenOutcome outcome = OpenOutcome::kOpened;
   std::unique_ptr<HostFile> handle = host_.open(hostPath, outcome);
   if (outcome == OpenOutcome::kNoDirectory) throw ServiceFailure(kPathNotFound, Operation::kOpenBinary);

@@ -38,12 +38,24 @@ class FileService {
   // The host directory of all components but the last; nothing when one of
   // them does not exist.
   std::optional<std::string> hostDirectory(const ResolvedName& name);
-  std::vector<std::pair<std::string, HostEntry>> visibleEntries(const std::string& directory, bool root);
+  // The entries of a host directory whose short names match a pattern
+  // component, sorted by short name; below a drive's root "." and ".." too.
+  std::vector<std::pair<std::string, HostEntry>> matchingEntries(const std::string& directory,
+                                                                 const std::string& pattern, bool root);
+  // The short name, or alias, that a host name has in its directory.
+  std::string shortNameIn(const std::string& directory, const std::string& hostName);
   OpenFileRecord& record(int fileNumber);
+
+  struct Lookup {
+    std::string directory, pattern;
+    bool root = false;
+    std::vector<std::pair<std::string, HostEntry>> entries;
+  };
 
   HostFileSystem& host_;
   Console& console_;
   OpenFileTable& files_;
+  Lookup lastLookup_;
 };
 
 }  // namespace kromatik

@@ -89,8 +89,8 @@ TEST_F(FileServiceTest, SubdirectoryListingShowsDotEntriesAndDirectories) {
   files_.findFiles("games\\");
   EXPECT_EQ(withoutFreeFigure(output()),
             "C:\\\r\n"
-            "        .   <DIR>         ..  <DIR> CAR     .DRV      OLD         <DIR> \r\n"
-            "\r\n"
+            "        .   <DIR>         ..  <DIR> CAR     .DRV      MUCHTO~1.DRV      \r\n"
+            "OLD         <DIR> \r\n"
             " N Bytes free\r\n");
 }
 
@@ -191,8 +191,14 @@ TEST_F(FileServiceTest, PutByteChangesExactlyItsByte) {
 class ShortWrites final : public HostFileSystem {
  public:
   std::optional<std::string> driveRoot(char d) override { return real_.driveRoot(d); }
-  std::string currentDirectory(char d) override { return real_.currentDirectory(d); }
-  std::optional<std::vector<HostEntry>> list(const std::string& dir) override { return real_.list(dir); }
+  std::vector<std::string> currentDirectory(char d) override { return real_.currentDirectory(d); }
+  std::string child(const std::string& dir, const std::string& name) override { return real_.child(dir, name); }
+  bool forEachName(const std::string& dir, const std::function<void(std::string_view, bool)>& visit) override {
+    return real_.forEachName(dir, visit);
+  }
+  std::optional<HostEntry> look(const std::string& dir, const std::string& name) override {
+    return real_.look(dir, name);
+  }
   void create(const std::string& path) override { real_.create(path); }
   std::uint64_t freeBytes(const std::string& dir) override { return real_.freeBytes(dir); }
   std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override {

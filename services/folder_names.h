@@ -1,0 +1,88 @@
+// The short names of one host folder, long names included: a host name that
+// upper-cased is a valid short name keeps it; any other gets an alias made
+// from its name, with a numeric tail counted over the names that share its
+// first six characters and extension (in byte order of the host names), and
+// from the fifth such name on a tail made from a hash of the name.
+//
+// The names are gathered in one pass over the folder, in the folder's order,
+// and only what a selection can need is kept, so memory follows what is
+// selected, not the size of the folder. Pure: it sees names only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace kromatik {
+
+struct NamedEntry {
+  std::string shortName;  // the short name or the alias, upper case
+  std::string hostName;
+};
+
+// What an alias is made from: the first six characters of the base and the
+// extension of up to three, each with every character that a short name
+// cannot hold turned into '_'.
+struct AliasBasis {
+  std::string base;
+  std::string extension;
+  bool operator<(const AliasBasis& other) const {
+    return std::tie(base, extension) < std::tie(other.base, other.extension);
+  }
+};
+AliasBasis aliasBasis(std::string_view hostName);
+// The four hexadecimal digits of the fixed hash of a host name.
+std::string aliasHash(std::string_view hostName);
+
+class FolderNames {
+ public:
+  // Selects the entries whose short name matches an upper-case pattern
+  // component (no wildcard: that one name).
+  static FolderNames matching(std::string pattern);
+  // Selects the entry of one host name.
+  static FolderNames ofHostName(std::string hostName);
+
+  // Every host name of the folder but "." and "..", hidden ones included:
+  // they take part in the numbering, though a pattern never selects them.
+  void add(std::string_view hostName, bool hidden);
+  // The selected entries, sorted by short name.
+  std::vector<NamedEntry> take();
+
+ private:
+  enum class Mode : std::uint8_t { kPattern, kHostName };
+  struct Group {
+    std::vector<std::string> first;  // the four first members in byte order
+  };
+
+  FolderNames(Mode mode, std::string target);
+  bool wantsShortName(const std::string& upper) const;
+  bool tracksGroup(const AliasBasis& basis) const;
+  bool wantsHashForm(const AliasBasis& basis, const std::string& hash) const;
+  bool selects(const NamedEntry& entry) const;
+  // Whether the name is kept as a member of its group.
+  bool addMember(const AliasBasis& basis, const std::string& hostName);
+
+  Mode mode_;
+  std::string target_;
+  bool aliasesCanMatch_ = true;
+  // Of the host name asked for: its short name if it is one, its basis and
+  // hash form.
+  std::optional<std::string> targetShortName_;
+  AliasBasis targetBasis_;
+  std::string targetHashStem_;
+  // Short names that some host name holds, with every host name that holds
+  // it (case twins); kept where a selection may need them.
+  std::map<std::string, std::vector<std::string>> owners_;
+  std::map<AliasBasis, Group> groups_;
+  // Members whose hash form may be selected: the basis and the host name.
+  std::vector<std::pair<AliasBasis, std::string>> hashCandidates_;
+  std::set<std::string> hidden_;  // of the names kept
+};
+
+}  // namespace kromatik

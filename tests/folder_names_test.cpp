@@ -1,0 +1,91 @@
+#include "services/folder_names.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kromatik {
+
+namespace {
+
+// The short name of every visible host name of a folder, as a listing of
+// everything shows them.
+std::map<std::string, std::string> shortNames(const std::vector<std::string>& folder) {
+  FolderNames names = FolderNames::matching("*.*");
+  for (const std::string& host : folder) names.add(host, host.front() == '.');
+  std::map<std::string, std::string> byHost;
+  for (const NamedEntry& entry : names.take()) byHost[entry.hostName] = entry.shortName;
+  return byHost;
+}
+
+std::vector<std::string> selectedHosts(const std::vector<std::string>& folder, FolderNames names) {
+  for (const std::string& host : folder) names.add(host, host.front() == '.');
+  std::vector<std::string> hosts;
+  for (const NamedEntry& entry : names.take()) hosts.push_back(entry.hostName + " as " + entry.shortName);
+  return hosts;
+}
+
+}  // namespace
+
+TEST(FolderNames, AliasesOfLongHostNames) {
+  const struct {
+    std::vector<std::string> folder;
+    std::map<std::string, std::string> expected;
+  } cases[] = {
+      {{"My Long Car Two.drv", "My Long Car Name.drv", "my car.drv"},
+       {{"My Long Car Name.drv", "MYLONG~1.DRV"}, {"My Long Car Two.drv", "MYLONG~2.DRV"}, {"my car.drv", "MYCAR~1.DRV"}}},
+      {{"Program Files (x86)", "Program Files", "steamapps"},
+       {{"Program Files", "PROGRA~1"}, {"Program Files (x86)", "PROGRA~2"}, {"steamapps", "STEAMA~1"}}},
+      // Case twins: the first in byte order keeps the short name.
+      {{"car.drv", "CAR.DRV", "Car.Drv"}, {{"CAR.DRV", "CAR.DRV"}, {"Car.Drv", "CAR~1.DRV"}, {"car.drv", "CAR~2.DRV"}}},
+      // A whole UTF-8 sequence is one '_'; names without an extension; several dots.
+      {{"caf\xc3\xa9.drv", "\xe2\x82\xac" "uro car", "README", "longername", "archive.tar.gz", "a.b.c", "x."},
+       {{"caf\xc3\xa9.drv", "CAF_~1.DRV"}, {"\xe2\x82\xac" "uro car", "_UROCA~1"}, {"README", "README"},
+        {"longername", "LONGER~1"}, {"archive.tar.gz", "ARCHIV~1.GZ"}, {"a.b.c", "AB~1.C"}, {"x.", "X~1"}}},
+      // Refused characters become '_'; the extension is cut to three.
+      {{"a+b=c.markdown", "ABCDEFGHI.DRV", "ABCDEFGH.DRV"},
+       {{"a+b=c.markdown", "A_B_C~1.MAR"}, {"ABCDEFGHI.DRV", "ABCDEF~1.DRV"}, {"ABCDEFGH.DRV", "ABCDEFGH.DRV"}}},
+      // A tail that a real short name holds is skipped; dot names are never
+      // shown but hold their tail.
+      {{"MYLONG~1.DRV", "My Long Car Name.drv", ".my long hidden.drv", "My Long Zed.drv"},
+       {{"MYLONG~1.DRV", "MYLONG~1.DRV"}, {"My Long Car Name.drv", "MYLONG~3.DRV"}, {"My Long Zed.drv", "MYLONG~4.DRV"}}},
+      // From the fifth name on: two characters, the hash, a tail of its own.
+      {{"Race Car 1.drv", "Race Car 2.drv", "Race Car 3.drv", "Race Car 4.drv", "Race Car 5.drv", "Race Car 6.drv"},
+       {{"Race Car 1.drv", "RACECA~1.DRV"}, {"Race Car 2.drv", "RACECA~2.DRV"}, {"Race Car 3.drv", "RACECA~3.DRV"},
+        {"Race Car 4.drv", "RACECA~4.DRV"}, {"Race Car 5.drv", "RA" + aliasHash("Race Car 5.drv") + "~1.DRV"},
+        {"Race Car 6.drv", "RA" + aliasHash("Race Car 6.drv") + "~1.DRV"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shortNames(c.folder), c.expected) << c.folder.front();
+}
+
+TEST(FolderNames, TheHashIsFixed) {
+  EXPECT_EQ(aliasHash("Race Car 5.drv"), "36D8");
+  EXPECT_EQ(aliasHash(""), "1CD9");  // FNV-1a of nothing, 811C9DC5, folded
+}
+
+TEST(FolderNames, ANameOrAnAliasSelectsItsOneEntry) {
+  const std::vector<std::string> folder = {"CAR.DRV", "car.drv", "My Long Car Name.drv", "My Long Car Two.drv",
+                                           "Race Car 1.drv", "Race Car 2.drv", "Race Car 3.drv", "Race Car 4.drv",
+                                           "Race Car 5.drv", ".config"};
+  const std::string hashed = "RA" + aliasHash("Race Car 5.drv") + "~1.DRV";
+  const struct {
+    std::string wanted;
+    std::vector<std::string> selected;
+  } cases[] = {
+      {"CAR.DRV", {"CAR.DRV as CAR.DRV"}},
+      {"CAR~1.DRV", {"car.drv as CAR~1.DRV"}},
+      {"MYLONG~2.DRV", {"My Long Car Two.drv as MYLONG~2.DRV"}},
+      {"MYLONG~3.DRV", {}},
+      {hashed, {"Race Car 5.drv as " + hashed}},
+      {"CONFIG~1", {}},  // a dot name is never found
+      {"MYLONG~?.DRV", {"My Long Car Name.drv as MYLONG~1.DRV", "My Long Car Two.drv as MYLONG~2.DRV"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(selectedHosts(folder, FolderNames::matching(c.wanted)), c.selected) << c.wanted;
+  // A host name, dot names included, is presented by its own short name.
+  EXPECT_EQ(selectedHosts(folder, FolderNames::ofHostName(".config")), std::vector<std::string>{".config as CONFIG~1"});
+  EXPECT_EQ(selectedHosts(folder, FolderNames::ofHostName("car.drv")), std::vector<std::string>{"car.drv as CAR~1.DRV"});
+  EXPECT_EQ(selectedHosts(folder, FolderNames::ofHostName("Race Car 5.drv")),
+            std::vector<std::string>{"Race Car 5.drv as " + hashed});
+}
+
+}  // namespace kromatik
