@@ -62,6 +62,8 @@ class HostTerminal {
   virtual unsigned takeSignals() = 0;
   virtual void bell() = 0;
 
+  // What to send to the terminal should the process end by a fatal signal.
+  virtual void setEmergencyRestore(std::string_view bytes) { (void)bytes; }
   // Hands the terminal back as it was found (idempotent), and takes it again.
   virtual void release() = 0;
   virtual void reclaim() = 0;

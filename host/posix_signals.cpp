@@ -21,7 +21,7 @@ std::atomic<bool> ending{false};   // a signal came that ends the program soon
 int restoreFd = -1;
 termios restoreSettings;
 bool haveRestoreSettings = false;
-char restoreBytes[64];
+char restoreBytes[128];
 
 void raiseFlag(unsigned bit) {
   raised.fetch_or(bit);

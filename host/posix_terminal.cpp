@@ -23,7 +23,6 @@ namespace kromatik {
 namespace {
 
 constexpr int kCursorReplyWaitMs = 200;
-constexpr const char* kEmergencyBytes = "\x1b[0m\x1b[?25h\r\n";
 
 constexpr int kEndingWriteWaitMs = 100;
 
@@ -144,19 +143,24 @@ void PosixTerminal::enterRawMode() {
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(modeFd_, TCSADRAIN, &raw) != 0) return;
   raw_ = true;
-  setEmergencyRestore(screenFd_ >= 0 ? screenFd_ : modeFd_, &saved_, kEmergencyBytes);
+  kromatik::setEmergencyRestore(screenFd_ >= 0 ? screenFd_ : modeFd_, &saved_, emergency_.c_str());
 }
 
 void PosixTerminal::release() {
   if (!raw_) return;
   tcsetattr(modeFd_, TCSADRAIN, &saved_);
   raw_ = false;
-  setEmergencyRestore(-1, nullptr, "");
+  kromatik::setEmergencyRestore(-1, nullptr, "");
 }
 
 void PosixTerminal::reclaim() { enterRawMode(); }
 
 void PosixTerminal::endAsAsked() { endAsSignalled(); }
+
+void PosixTerminal::setEmergencyRestore(std::string_view bytes) {
+  emergency_ = bytes;
+  if (raw_) kromatik::setEmergencyRestore(screenFd_ >= 0 ? screenFd_ : modeFd_, &saved_, emergency_.c_str());
+}
 
 void PosixTerminal::stopProcess() {
   kill(getpid(), SIGSTOP);  // returns once the process is continued

@@ -31,6 +31,7 @@ class PosixTerminal final : public HostTerminal {
   void reclaim() override;
   void stopProcess() override;
   void endAsAsked() override;
+  void setEmergencyRestore(std::string_view bytes) override;
 
  private:
   void enterRawMode();
@@ -44,6 +45,7 @@ class PosixTerminal final : public HostTerminal {
   termios saved_{};
   bool raw_ = false;
   TerminalTraits traits_;
+  std::string emergency_ = "\x1b[0m\x1b[?25h\r\n";
   std::string early_;  // keys that came in while the cursor was asked for
 };
 

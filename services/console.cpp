@@ -152,6 +152,10 @@ void Console::flush() {
   if (host_.hasScreen() && !finished_) {
     const std::string bytes = painter_.paint(screen_, state_.cursorVisible, state_.cursorShape);
     if (!bytes.empty()) host_.writeScreen(bytes);
+    if (std::string restore = painter_.emergencyRestore(); restore != emergency_) {
+      emergency_ = std::move(restore);
+      host_.setEmergencyRestore(emergency_);
+    }
   }
 }
 

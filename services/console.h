@@ -65,6 +65,8 @@ class Console {
   bool legendShown() const { return state_.legendShown; }
   void showLegend(bool shown);
 
+  void setUserCursorStyle(int style) { painter_.setUserCursorStyle(style); }
+
   bool printerEcho() const { return state_.printerEcho; }
   void setPrinterEcho(bool on) { state_.printerEcho = on; }
 
@@ -91,6 +93,7 @@ class Console {
   ConsoleState state_;
   bool positionKnown_ = false;  // where output starts: asked, or set by a clear
   bool finished_ = false;
+  std::string emergency_;  // what the host sends if the process dies
   std::string stream_;
 };
 

@@ -13,6 +13,8 @@ struct Key {
     kBreak,     // what stands for Ctrl+Break
     kPause,     // what stands for Ctrl+Num Lock
     kEcho,      // what stands for Ctrl+PrtSc
+    kNoCode,    // a character the PC code page lacks: only the bell
+    kReply,     // not a key: the terminal's cursor style (code), as it answered
   };
   Kind kind = Kind::kChar;
   std::uint8_t code = 0;
@@ -23,8 +25,8 @@ struct Key {
   bool isExtended(std::uint8_t scan) const { return kind == Kind::kExtended && code == scan; }
   // The one- or two-character text pollKey returns for it.
   std::string text() const {
-    return kind == Kind::kExtended ? std::string{'\0', static_cast<char>(code)}
-                                   : std::string(1, static_cast<char>(code));
+    if (kind == Kind::kExtended) return std::string{'\0', static_cast<char>(code)};
+    return kind == Kind::kChar ? std::string(1, static_cast<char>(code)) : std::string();
   }
   bool operator==(const Key&) const = default;
 };

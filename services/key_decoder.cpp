@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "services/glyphs.h"
 
@@ -24,6 +26,13 @@ std::optional<Key> functionKey(int n, int mods) {
     case kShift: return Key::extended(static_cast<std::uint8_t>((high ? scan::kShiftF11 : scan::kShiftF1) + offset));
     case kCtrl: return Key::extended(static_cast<std::uint8_t>((high ? scan::kCtrlF11 : scan::kCtrlF1) + offset));
     case kAlt: return Key::extended(static_cast<std::uint8_t>((high ? scan::kAltF11 : scan::kAltF1) + offset));
+    case kCtrl | kShift:
+      // No PC key: the second stand-ins for the watched keys, which every
+      // common terminal sends and none keeps for itself.
+      if (n == 9) return Key{Key::Kind::kBreak, 0};
+      if (n == 10) return Key{Key::Kind::kPause, 0};
+      if (n == 12) return Key{Key::Kind::kEcho, 0};
+      return std::nullopt;
     default: return std::nullopt;
   }
 }
@@ -72,7 +81,7 @@ std::optional<Key> tildeKey(int n, int mods) {
   // VT220 F13 to F20: Shift with F3 to F10 on rxvt and the Linux console.
   static constexpr int kShifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
   for (int i = 0; i < 8; ++i)
-    if (kShifted[i] == n && mods == 0) return functionKey(3 + i, kShift);
+    if (kShifted[i] == n) return functionKey(3 + i, kShift | mods);
   return std::nullopt;
 }
 
@@ -98,6 +107,8 @@ void push(std::vector<Key>& keys, std::optional<Key> key) {
 
 void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& keys) {
   switch (state_) {
+    case State::kDcsStart: dcsStart(byte, keys); break;
+    case State::kDcs: dcs(byte, keys); break;
     case State::kGround: ground(byte, keys); break;
     case State::kEscape: escape(byte, keys); break;
     case State::kCsi: csi(byte, keys); break;
@@ -114,7 +125,13 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& keys) {
 }
 
 void KeyDecoder::expire(std::vector<Key>& keys) {
-  if (state_ == State::kEscape) keys.push_back(Key::character(kEsc));
+  if (state_ == State::kEscape) {
+    if (alt_) keys.push_back(Key::character(kEsc));  // Esc pressed twice
+    keys.push_back(Key::character(kEsc));
+  } else if (state_ == State::kDcsStart && params_.empty()) {
+    push(keys, altKey('P'));
+  }
+  alt_ = false;
   state_ = State::kGround;
 }
 
@@ -127,11 +144,30 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<Key>& keys) {
     keys.push_back(Key::extended(scan::kCtrl2));
   } else if (byte < 128) {
     keys.push_back(Key::character(byte));
-  } else if (utf8_ && byte >= 0xC2 && byte <= 0xF4) {
+  } else if (!utf8_) {
+    character(byte, keys);  // Latin-1
+  } else if (byte >= 0xC2 && byte <= 0xF4) {
     continuations_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     codePoint_ = byte & (0x3F >> continuations_);
     state_ = State::kUtf8;
   }
+}
+
+// A code point typed: a C1 code is a control key with the eighth-bit Alt;
+// any other character goes in where the code page has it, else rings.
+void KeyDecoder::character(char32_t codePoint, std::vector<Key>& keys) {
+  if (codePoint >= 0x80 && codePoint <= 0x9F) return meta(static_cast<std::uint8_t>(codePoint - 0x80), keys);
+  if (auto code = codeForUnicode(codePoint))
+    keys.push_back(Key::character(*code));
+  else
+    keys.push_back({Key::Kind::kNoCode, 0});
+}
+
+// Alt with a control character, sent with the eighth bit set.
+void KeyDecoder::meta(std::uint8_t control, std::vector<Key>& keys) {
+  if (control == kEsc) return;  // Alt+Esc: no key of the PC's
+  state_ = State::kEscape;
+  escape(control, keys);
 }
 
 void KeyDecoder::utf8(std::uint8_t byte, std::vector<Key>& keys) {
@@ -143,19 +179,27 @@ void KeyDecoder::utf8(std::uint8_t byte, std::vector<Key>& keys) {
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
   if (--continuations_ > 0) return;
   state_ = State::kGround;
-  if (auto code = codeForUnicode(codePoint_)) keys.push_back(Key::character(*code));
+  character(codePoint_, keys);
 }
 
 void KeyDecoder::escape(std::uint8_t byte, std::vector<Key>& keys) {
   state_ = State::kGround;
   params_.clear();
+  const bool alt = std::exchange(alt_, false);
   switch (byte) {
-    case '[': state_ = State::kCsi; return;
-    case 'O': state_ = State::kSs3; return;
-    case kEsc:  // Esc pressed twice: the first one is a key of its own
-      keys.push_back(Key::character(kEsc));
+    case '[': alt_ = alt; state_ = State::kCsi; return;
+    case 'O': alt_ = alt; state_ = State::kSs3; return;
+    case kEsc:
+      // ESC ESC: Alt with the sequence that follows, or Esc twice.
+      if (alt) keys.push_back(Key::character(kEsc));
+      alt_ = true;
       state_ = State::kEscape;
       return;
+    default: break;
+  }
+  if (alt) keys.push_back(Key::character(kEsc));  // ESC ESC x: Esc, then Alt+x
+  switch (byte) {
+    case 'P': state_ = State::kDcsStart; return;  // Alt+P, or a reply
     case 0x03: keys.push_back({Key::Kind::kBreak, 0}); return;
     case 0x13: keys.push_back({Key::Kind::kPause, 0}); return;
     case 0x10: keys.push_back({Key::Kind::kEcho, 0}); return;
@@ -167,6 +211,7 @@ void KeyDecoder::csi(std::uint8_t byte, std::vector<Key>& keys) {
   if (byte == '[' && params_.empty()) {
     state_ = State::kLinuxFunction;
   } else if (byte == kEsc) {
+    alt_ = false;
     state_ = State::kEscape;  // broken off by a new sequence
   } else if (byte < 0x20) {
     state_ = State::kGround;
@@ -187,7 +232,7 @@ void KeyDecoder::ss3(std::uint8_t byte, std::vector<Key>& keys) {
     return;
   }
   state_ = State::kGround;
-  const int mods = params_.empty() ? 0 : std::stoi(params_) - 1;
+  const int mods = (params_.empty() ? 0 : std::stoi(params_) - 1) | (std::exchange(alt_, false) ? kAlt : 0);
   const char final = static_cast<char>(byte);
   if (auto plain = letterKey(final)) {
     push(keys, navigationKey(*plain, mods));
@@ -197,6 +242,40 @@ void KeyDecoder::ss3(std::uint8_t byte, std::vector<Key>& keys) {
     static constexpr std::uint8_t kArrows[] = {scan::kUp, scan::kDown, scan::kRight, scan::kLeft};
     push(keys, navigationKey(kArrows[final - 'a'], kCtrl));
   }
+}
+
+// ESC P: the start of the terminal's answer "1 $ r" (or "0 $ r" for no
+// answer), or else Alt+P and the keys after it.
+void KeyDecoder::dcsStart(std::uint8_t byte, std::vector<Key>& keys) {
+  static constexpr std::string_view kAnswer = "?$r";
+  const std::size_t at = params_.size();
+  const bool fits = at == 0 ? (byte == '0' || byte == '1') : byte == static_cast<std::uint8_t>(kAnswer[at]);
+  if (!fits) {
+    const std::string held = std::exchange(params_, {});
+    state_ = State::kGround;
+    push(keys, altKey('P'));
+    for (char c : held) feed(static_cast<std::uint8_t>(c), keys);
+    feed(byte, keys);
+    return;
+  }
+  params_ += static_cast<char>(byte);
+  if (params_.size() == kAnswer.size()) state_ = State::kDcs;
+}
+
+// The answer's text up to ESC \ (or BEL): "N q" is cursor style N.
+void KeyDecoder::dcs(std::uint8_t byte, std::vector<Key>& keys) {
+  if (byte == kEsc || byte == 7) {
+    const std::string answer = params_.substr(3);
+    const bool valid = params_[0] == '1';
+    state_ = byte == kEsc ? State::kSkip : State::kGround;  // the '\\' of ESC \\ is dropped
+    params_.clear();
+    std::size_t digits = 0;
+    while (digits < answer.size() && digits < 2 && answer[digits] >= '0' && answer[digits] <= '9') ++digits;
+    if (valid && digits > 0 && answer.substr(digits) == " q")
+      keys.push_back({Key::Kind::kReply, static_cast<std::uint8_t>(std::stoi(answer.substr(0, digits)))});
+    return;
+  }
+  if (params_.size() < kLongestSequence) params_ += static_cast<char>(byte);
 }
 
 void KeyDecoder::dispatchCsi(char final, std::vector<Key>& keys) {
@@ -218,8 +297,9 @@ void KeyDecoder::dispatchCsi(char final, std::vector<Key>& keys) {
   }
   if (seen || count > 0) ++count;
   const int n = numbers[0];
-  const int mods = count == 2 ? numbers[1] - 1 : 0;
-  if (mods < 0 || mods > 15) return;
+  const int sent = count == 2 ? numbers[1] - 1 : 0;
+  if (sent < 0 || sent > 15) return;
+  const int mods = sent | (std::exchange(alt_, false) ? kAlt : 0);
   const bool plainOrOne = count == 0 || (count == 2 && n == 1);
 
   if (auto plain = letterKey(final)) {
@@ -230,11 +310,11 @@ void KeyDecoder::dispatchCsi(char final, std::vector<Key>& keys) {
     keys.push_back(Key::extended(scan::kShiftTab));
   } else if (final == '~' && count >= 1) {
     push(keys, tildeKey(n, mods));
-  } else if ((final == '^' || final == '$') && count == 1) {
-    push(keys, tildeKey(n, final == '^' ? kCtrl : kShift));
+  } else if ((final == '^' || final == '$' || final == '@') && count == 1) {
+    push(keys, tildeKey(n, (final == '^' ? kCtrl : final == '$' ? kShift : kCtrl | kShift) | mods));
   } else if (final >= 'a' && final <= 'd' && count == 0) {  // rxvt Shift+arrows
     static constexpr std::uint8_t kArrows[] = {scan::kUp, scan::kDown, scan::kRight, scan::kLeft};
-    keys.push_back(Key::extended(kArrows[final - 'a']));
+    push(keys, navigationKey(kArrows[final - 'a'], kShift | mods));
   } else if (final == 'u' && count == 2 && n == 127 && mods == kCtrl) {
     keys.push_back(Key::character(127));  // Ctrl+Backspace in the CSI u form
   }

@@ -47,6 +47,11 @@ class Keyboard {
   bool followsReturn() const { return followsReturn_; }
 
   Requests takeRequests();
+  // The cursor style the terminal told, if its answer has come; -1 if not.
+  int takeCursorStyle() {
+    if (!redirected_) pump();
+    return watcher_.takeCursorStyle();
+  }
   void setPaused(bool paused) { watcher_.setPaused(paused); }
 
  private:

@@ -7,6 +7,10 @@
 namespace kromatik {
 
 std::optional<Key> KeyboardWatcher::see(const Key& key) {
+  if (key.kind == Key::Kind::kReply) {  // an answer, never a key
+    requests_.cursorStyle = key.code;
+    return std::nullopt;
+  }
   if (paused_) {
     // While paused every key is consumed: Ctrl+Num Lock and Insert do
     // nothing, Ctrl+PrtSc still toggles the echo, and any other key (break

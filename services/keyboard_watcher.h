@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "services/key.h"
 
@@ -18,7 +19,8 @@ struct Requests {
   bool hangup = false;
   bool resize = false;
   bool stop = false;
-  bool any() const { return echo || pause || brk || hangup || resize || stop; }
+  int cursorStyle = -1;  // the terminal told its cursor style
+  bool any() const { return echo || pause || brk || hangup || resize || stop || cursorStyle >= 0; }
 };
 
 class KeyboardWatcher {
@@ -31,6 +33,8 @@ class KeyboardWatcher {
 
   bool pending() const { return requests_.any(); }
   Requests take();
+  // The cursor style the terminal told, leaving the other requests waiting.
+  int takeCursorStyle() { return std::exchange(requests_.cursorStyle, -1); }
   bool paused() const { return paused_; }
   void setPaused(bool paused) { paused_ = paused; }
 

@@ -81,6 +81,7 @@ LineEditor::Outcome LineEditor::feed(const Key& key) {
     case Key::Kind::kChar: return feedChar(key.code);
     case Key::Kind::kExtended: return feedExtended(key.code);
     case Key::Kind::kBreak: return {Action::kBreak, false};
+    case Key::Kind::kNoCode: return {Action::kNone, true};
     default: return {};
   }
 }

@@ -113,6 +113,8 @@ void ProgramFrame::exitKeyWait() {
 }
 
 void ProgramFrame::handBack() {
+  // The terminal's answer about its cursor style may still be on its way in.
+  if (const int style = keyboard_.takeCursorStyle(); style >= 0) console_.setUserCursorStyle(style);
   console_.finish();
   host_.release();
 }
@@ -131,6 +133,7 @@ void ProgramFrame::checkBreak(const std::function<void()>& beforeBreak) {
     if (requests.stop) suspend();
     if (requests.resize) console_.repaintAll();
     if (requests.echo) console_.setPrinterEcho(!console_.printerEcho());
+    if (requests.cursorStyle >= 0) console_.setUserCursorStyle(requests.cursorStyle);
     if (requests.pause) {
       paused_ = !paused_;
       keyboard_.setPaused(paused_);

@@ -46,6 +46,7 @@ Text Services::pollKey() {
   gate();
   if (!keyboard_.redirected()) {
     const std::optional<Key> key = keyboard_.take();
+    if (key && key->kind == Key::Kind::kNoCode) console_.bell();  // no code to hand out
     return key ? key->text() : Text{};
   }
   console_.flush();

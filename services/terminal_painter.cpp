@@ -9,6 +9,8 @@ namespace kromatik {
 namespace {
 
 constexpr int kCursorForwardCost = 4;  // ESC [ n C for a short distance
+constexpr const char* kCursorColour = "\x1b]12;#aaaaaa\x07";  // the console's light grey
+constexpr const char* kUserCursorColour = "\x1b]112\x07";
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -79,6 +81,13 @@ std::string TerminalPainter::paint(ScreenModel& model, bool cursorVisible, Curso
   if (!erased && !cleared && scrolls > 0) scroll(out, scrolls);
   for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
   if (cursorVisible && (!shapeChanged_ || shape != shape_)) {
+    if (!shapeChanged_ && !traits_.linuxConsole) {
+      // Asked before the shape changes, so the answer is the user's own.
+      if (!styleAsked_ && userCursorStyle_ < 0) out += "\x1bP$q q\x1b\\";
+      styleAsked_ = true;
+      out += kCursorColour;  // a black cursor would vanish on the black screen
+      colourSet_ = true;
+    }
     shape_ = shape;
     shapeChanged_ = true;
     const bool half = shape == CursorShape::kHalfBlock;
@@ -224,11 +233,30 @@ std::string TerminalPainter::finish(const ScreenModel& model) {
   out += "\x1b[0m";
   background_ = 0;
   started_ = false;
-  if (shapeChanged_) out += traits_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  out += cursorRestore();
   if (!cursorVisible_) out += "\x1b[?25h";
   shapeChanged_ = false;
+  colourSet_ = false;
   cursorVisible_ = true;
   return out;
 }
+
+// The user's cursor shape and colour, where the program changed them.
+std::string TerminalPainter::cursorRestore() const {
+  std::string out;
+  if (shapeChanged_) {
+    if (traits_.linuxConsole) {
+      out += "\x1b[?0c";
+    } else {
+      out += "\x1b[";
+      appendNumber(out, std::max(userCursorStyle_, 0));
+      out += " q";
+    }
+  }
+  if (colourSet_) out += kUserCursorColour;
+  return out;
+}
+
+std::string TerminalPainter::emergencyRestore() const { return "\x1b[0m\x1b[?25h" + cursorRestore() + "\r\n"; }
 
 }  // namespace kromatik

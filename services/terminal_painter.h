@@ -4,7 +4,10 @@
 // Sequences used: CUP (ESC[r;cH), CUF (ESC[nC), CR, LF, EL (ESC[K),
 // ED (ESC[2J), DECSTBM (ESC[t;br, ESC[r) around scrolls, SGR 0;37;40 and 0,
 // DECTCEM (ESC[?25h/l), DECSCUSR (ESC[n q) or the Linux console's ESC[?nc,
-// and for colour swatches SGR 48;2;r;g;b or 48;5;n and 40.
+// and for colour swatches SGR 48;2;r;g;b or 48;5;n and 40. When the cursor
+// is first shown it asks for the terminal's cursor style (DECRQSS, answered
+// among the keys) and makes the cursor light grey (OSC 12); the hand-back
+// restores both (DECSCUSR N, OSC 112).
 #pragma once
 
 #include <array>
@@ -40,6 +43,10 @@ class TerminalPainter {
   // The bytes that hand the terminal back: cursor shown at its place with
   // its own shape, attributes reset, the cursor at the start of a fresh row.
   std::string finish(const ScreenModel& model);
+  // What a sudden end must send to hand the terminal back as it was found.
+  std::string emergencyRestore() const;
+  // The cursor style the terminal reported before the program changed it.
+  void setUserCursorStyle(int style) { userCursorStyle_ = style; }
 
  private:
   struct Shown {
@@ -59,6 +66,7 @@ class TerminalPainter {
   void setBackground(std::string& out, std::uint32_t swatch);
   void moveTo(std::string& out, int row, int column);
   void placeCursor(std::string& out, const ScreenModel& model);
+  std::string cursorRestore() const;
   Shown& shown(int row, int column) { return shown_[(row - 1) * ScreenModel::kColumns + column - 1]; }
   const Shown& shown(int row, int column) const {
     return shown_[(row - 1) * ScreenModel::kColumns + column - 1];
@@ -75,6 +83,9 @@ class TerminalPainter {
   int cursorColumn_ = 0;
   bool cursorVisible_ = true;
   bool shapeChanged_ = false;
+  bool styleAsked_ = false;
+  int userCursorStyle_ = -1;  // unknown: the terminal's default is restored
+  bool colourSet_ = false;
   std::uint32_t background_ = 0;  // the swatch the terminal draws with, 0: black
   CursorShape shape_ = CursorShape::kUnderline;
 };

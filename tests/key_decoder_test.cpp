@@ -59,13 +59,14 @@ TEST(KeyDecoder, SequencesOfCommonTerminals) {
 TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
   for (const char* bytes : {"\x1b[1;5A", "\x1b[1;3D", "\x1b[200~", "\x1b[?1;2c", "\x1b[12;40R", "\x1b[M",
                             "\x1b[<0;10;5M", "\x1b[1;6P", "\x1b.", "\x1bOx", "\x1b[99999999999~",
-                            "\xc3", "\xff", "\xe2\x82\xac", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17~"})
+                            "\xc3", "\xff", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17~"})
     EXPECT_TRUE(decode(bytes).empty()) << testing::PrintToString(std::string(bytes));
 }
 
 TEST(KeyDecoder, KeysAfterAnAbandonedSequenceStillArrive) {
-  // ESC ESC: the first Esc is a key of its own.
-  EXPECT_EQ(decode("\x1b\x1b[A"), (std::vector<Key>{chr(27), ext(72)}));
+  // ESC ESC and no sequence: the first Esc is a key of its own.
+  EXPECT_EQ(decode("\x1b\x1bx"), (std::vector<Key>{chr(27), ext(45)}));
+  EXPECT_EQ(decode("\x1b\x1b"), (std::vector<Key>{chr(27), chr(27)}));
   // A broken UTF-8 sequence does not swallow the character that broke it.
   EXPECT_EQ(decode("\xc3x"), (std::vector<Key>{chr('x')}));
   // A sequence cut by a new one.
@@ -83,11 +84,71 @@ TEST(KeyDecoder, LoneEscIsHeldUntilItsWaitEnds) {
   EXPECT_FALSE(decoder.holding());
 }
 
-TEST(KeyDecoder, WithoutUtf8HighBytesAreDropped) {
-  KeyDecoder decoder(false);
-  std::vector<Key> keys;
-  for (std::uint8_t b : {0xC3, 0xA9, 0x9B}) decoder.feed(b, keys);
-  EXPECT_TRUE(keys.empty());
+// What real terminals send in their default settings, and the keys it is:
+// recorded from xterm, rxvt-unicode and a VTE terminal (sakura) under a
+// virtual X display, with the locale's character set where it matters.
+TEST(KeyDecoder, WhatRealTerminalsSend) {
+  const Key brk{Key::Kind::kBreak, 0}, pause{Key::Kind::kPause, 0}, echo{Key::Kind::kEcho, 0};
+  const Key bell{Key::Kind::kNoCode, 0};
+  const struct {
+    const char* terminal;
+    bool utf8;
+    std::string bytes;
+    std::vector<Key> keys;
+  } cases[] = {
+      // rxvt: Alt is an ESC before the whole sequence; Alt with a cursor key
+      // is no PC key, Alt+F1 is.
+      {"rxvt Alt+Left", true, "\x1b\x1b[D", {}},
+      {"rxvt Alt+Right", true, "\x1b\x1b[C", {}},
+      {"rxvt Alt+Up", true, "\x1b\x1b[A", {}},
+      {"rxvt Alt+Home", true, "\x1b\x1b[7~", {}},
+      {"rxvt Alt+Delete", true, "\x1b\x1b[3~", {}},
+      {"rxvt Alt+F1", true, "\x1b\x1b[11~", {ext(104)}},
+      {"rxvt Alt+x", true, "\x1bx", {ext(45)}},
+      {"rxvt Shift+F1 (as F11)", true, "\x1b[23~", {ext(133)}},
+      {"rxvt Ctrl+Shift+F9", true, "\x1b[33^", {brk}},
+      {"rxvt Ctrl+Shift+F10", true, "\x1b[34^", {pause}},
+      {"rxvt Ctrl+Shift+F12", true, "\x1b[24@", {echo}},
+      // xterm: Alt sets the eighth bit, a C1 code for a control key.
+      {"xterm Alt+Ctrl+C", true, "\xc2\x83", {brk}},
+      {"xterm Alt+Ctrl+S", true, "\xc2\x93", {pause}},
+      {"xterm Alt+Ctrl+P", true, "\xc2\x90", {echo}},
+      {"xterm Alt+Ctrl+C, LANG=C", false, "\x83", {brk}},
+      {"xterm Alt+Ctrl+S, LANG=C", false, "\x93", {pause}},
+      {"xterm Alt+Ctrl+P, LANG=C", false, "\x90", {echo}},
+      {"xterm Alt+e (å, as typed)", true, "\xc3\xa5", {chr(134)}},
+      {"xterm Alt+a (á)", true, "\xc3\xa1", {chr(160)}},
+      {"xterm Alt+d (ä)", true, "\xc3\xa4", {chr(132)}},
+      {"xterm é, LANG=C", false, "\xe9", {chr(130)}},
+      {"xterm ä, LANG=C", false, "\xe4", {chr(132)}},
+      {"xterm ½, LANG=C", false, "\xbd", {chr(171)}},
+      {"xterm ©, LANG=C: not in the code page", false, "\xa9", {bell}},
+      {"xterm €: not in the code page", true, "\xe2\x82\xac", {bell}},
+      {"xterm Alt+Left", true, "\x1b[1;3D", {}},
+      {"xterm Alt+F1", true, "\x1b[1;3P", {ext(104)}},
+      {"xterm Ctrl+Shift+F9", true, "\x1b[20;6~", {brk}},
+      {"xterm Ctrl+Shift+F10", true, "\x1b[21;6~", {pause}},
+      {"xterm Ctrl+Shift+F12", true, "\x1b[24;6~", {echo}},
+      // xterm with metaSendsEscape, VTE, tmux and screen: Alt as ESC.
+      {"xterm metaSendsEscape Alt+Ctrl+C", true, "\x1b\x03", {brk}},
+      {"VTE Alt+Ctrl+C", true, "\x1b\x03", {brk}},
+      {"VTE Alt+Left", true, "\x1b[1;3D", {}},
+      {"tmux Ctrl+Shift+F9", true, "\x1b[20;6~", {brk}},
+      {"Linux console F1", true, "\x1b[[A", {ext(59)}},
+      // Replies among the keys: the cursor style, or no answer to give.
+      {"xterm DECRQSS: steady block", true, "\x1bP1$r2 q\x1b\\", {Key{Key::Kind::kReply, 2}}},
+      {"DECRQSS refused", true, "\x1bP0$r\x1b\\", {}},
+      {"Alt+P then text is no reply", true, "\x1bPab", {ext(25), chr('a'), chr('b')}},
+      {"Alt+P then 1 2", true, "\x1bP12", {ext(25), chr('1'), chr('2')}},
+      {"a C1 CSI is no sequence", false, "\x9b" "6n", {chr('6'), chr('n')}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(c.utf8);
+    std::vector<Key> keys;
+    for (char b : c.bytes) decoder.feed(static_cast<std::uint8_t>(b), keys);
+    decoder.expire(keys);
+    EXPECT_EQ(keys, c.keys) << c.terminal;
+  }
 }
 
 }  // namespace kromatik

@@ -191,4 +191,42 @@ TEST(TerminalPainter, SwatchesColourTheirCellsAndNothingElse) {
   }
 }
 
+// The cursor's style and colour: asked for and set as the cursor first
+// shows, given back at the end as the terminal had them.
+TEST(TerminalPainter, TheUsersCursorIsAskedForAndGivenBack) {
+  const struct {
+    bool linuxConsole;
+    int reported;  // -1: no answer came
+    const char* restore;
+  } cases[] = {
+      {false, 2, "\x1b[2 q\x1b]112\x07"},
+      {false, -1, "\x1b[0 q\x1b]112\x07"},
+      {true, -1, "\x1b[?0c"},
+  };
+  for (const auto& c : cases) {
+    TerminalTraits traits;
+    traits.linuxConsole = c.linuxConsole;
+    TerminalPainter painter(traits);
+    ScreenModel model;
+    model.clear();
+    const std::string first = painter.paint(model, true, CursorShape::kUnderline);
+    EXPECT_EQ(first.find("\x1bP$q q\x1b\\") != std::string::npos, !c.linuxConsole);
+    EXPECT_EQ(first.find("\x1b]12;#aaaaaa\x07") != std::string::npos, !c.linuxConsole);
+    if (!c.linuxConsole) {
+      EXPECT_LT(first.find("\x1bP$q"), first.find("\x1b[3 q")) << "asked before the shape changes";
+    }
+    if (c.reported >= 0) painter.setUserCursorStyle(c.reported);
+    EXPECT_EQ(painter.paint(model, true, CursorShape::kHalfBlock).find("\x1bP"), std::string::npos) << "asked once";
+    const std::string emergency = painter.emergencyRestore();
+    EXPECT_NE(emergency.find(c.restore), std::string::npos) << c.restore;
+    const std::string end = painter.finish(model);
+    EXPECT_NE(end.find(c.restore), std::string::npos) << c.restore;
+  }
+  TerminalPainter unshown({});
+  ScreenModel model;
+  model.clear();
+  unshown.paint(model, false, CursorShape::kUnderline);
+  EXPECT_EQ(unshown.finish(model).find(" q"), std::string::npos) << "nothing asked, nothing to give back";
+}
+
 }  // namespace kromatik

@@ -28,13 +28,16 @@ void startUsage(TerminalSession& session) {
 }  // namespace
 
 TEST(BreakKeys, BreakDuringAKeyWaitByKeyAndBySignal) {
-  for (bool bySignal : {false, true}) {
+  // Alt+Ctrl+C as ESC 0x03 and as xterm's eighth-bit C1 code, Ctrl+Shift+F9
+  // as xterm and rxvt send it, and SIGINT (empty).
+  for (const char* way : {kBreakKey, "\xc2\x83", "\x1b[20;6~", "\x1b[33^", ""}) {
+    const bool bySignal = !*way;
     TerminalSession session({{"/?"}});
     startUsage(session);
     if (bySignal)
       kill(session.pid(), SIGINT);
     else
-      session.send(kBreakKey);
+      session.send(way);
     ASSERT_TRUE(session.waitForRow(12, "Hit any key to return to system")) << session.screenText();
     EXPECT_EQ(session.row(11), "*Break*");
     session.settle(400);  // keys typed during the short pause do not count

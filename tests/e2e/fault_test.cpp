@@ -38,8 +38,11 @@ void expectOnlyColourBytesChanged(const std::string& before, const std::string& 
 
 // The length of one of the escape sequences the program itself sends at i:
 // a CSI with numeric parameters and one of its final bytes, the cursor's
-// show and hide, and its shape; 0 for anything else.
+// show and hide, its shape, style question and colour; 0 for anything else.
 std::size_t ownSequenceAt(const std::string& out, std::size_t i) {
+  // The cursor-style question, the cursor colour and its hand-back.
+  for (std::string_view own : {"\x1bP$q q\x1b\\", "\x1b]12;#aaaaaa\x07", "\x1b]112\x07"})
+    if (out.compare(i, own.size(), own) == 0) return own.size();
   if (out.compare(i, 2, "\x1b[") != 0) return 0;
   if (out.compare(i + 2, 4, "?25h") == 0 || out.compare(i + 2, 4, "?25l") == 0) return 6;
   std::size_t j = i + 2;

@@ -59,6 +59,48 @@ TEST_F(LineInput, EscAloneErasesWhileAnArrowIsOneKey) {
   EXPECT_EQ(session_->row(6), "? abx");
 }
 
+// rxvt sends Alt+Left as ESC before the whole sequence: one key, not an
+// Esc that erases the entry.
+TEST_F(LineInput, AnEscBeforeASequenceIsAltAndKeepsTheEntry) {
+  session_->send("abc");
+  ASSERT_TRUE(session_->waitForRow(6, "? abc"));
+  const auto cursor = session_->cursor();
+  session_->send("\x1b\x1b[D");
+  session_->settle();
+  EXPECT_EQ(session_->row(6), "? abc");
+  EXPECT_EQ(session_->cursor(), cursor);
+  session_->send("\x1b\x1b[11~");  // Alt+F1: the bell, the entry kept
+  session_->settle();
+  EXPECT_EQ(session_->row(6), "? abc");
+  EXPECT_NE(session_->output().rfind('\a'), std::string::npos);
+}
+
+// A terminal left with a steady block cursor gets it back at the end: the
+// program asks for the style as it first shows its own cursor, and the
+// answer, which comes in among the keys, is never typed into the entry.
+TEST(LineInputCursor, TheUsersCursorStyleIsGivenBack) {
+  TempDirectory dir;
+  Launch launch({}, dir.path());
+  launch.terminalSetup = "\x1b[2 q";  // steady block
+  TerminalSession session(launch);
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("ab");
+  ASSERT_TRUE(session.waitForRow(6, "? ab"));
+  session.settle();
+  EXPECT_EQ(session.row(6), "? ab");
+  EXPECT_EQ(session.cursor(), std::make_pair(6, 5));
+  session.send("\x1b");
+  session.settle();
+  session.send("quit\r");
+  EXPECT_EQ(session.waitForExit(), 0) << session.screenText();
+  const std::string& out = session.output();
+  EXPECT_EQ(out.find("\x1bP$q q\x1b\\"), out.rfind("\x1bP$q q\x1b\\")) << "asked once";
+  EXPECT_GT(out.rfind("\x1b[2 q"), out.rfind("\x1b[3 q"));
+  EXPECT_EQ(session.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+  EXPECT_FALSE(session.cursorBlinks());
+  EXPECT_TRUE(session.cursorVisible());
+}
+
 TEST_F(LineInput, RedoFromStartInTheFilePromptForm) {
   session_->send("a,b\r");
   ASSERT_TRUE(session_->waitForRow(9, "?"));

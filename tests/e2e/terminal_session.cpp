@@ -103,6 +103,7 @@ TerminalSession::TerminalSession(const Launch& launch) : rows_(launch.rows), col
   };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
+  if (!launch.terminalSetup.empty()) vterm_input_write(vt_, launch.terminalSetup.data(), launch.terminalSetup.size());
   vterm_output_set_callback(
       vt_,
       [](const char* bytes, size_t length, void* user) {
@@ -135,6 +136,7 @@ int TerminalSession::onTermProp(int prop, void* value, void* user) {
   auto* v = static_cast<VTermValue*>(value);
   if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = v->boolean;
   if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = v->number;
+  if (prop == VTERM_PROP_CURSORBLINK) self->cursorBlink_ = v->boolean;
   return 1;
 }
 

@@ -30,6 +30,7 @@ struct Launch {
   }
 
   std::string program;  // empty: kromatik itself
+  std::string terminalSetup;  // bytes the terminal takes in before the program starts
   std::vector<std::string> arguments;
   std::string directory;
   std::vector<std::pair<std::string, std::string>> environment;
@@ -60,6 +61,7 @@ class TerminalSession {
   std::pair<int, int> cursor() const;
   bool cursorVisible() const { return cursorVisible_; }
   int cursorShape() const { return cursorShape_; }
+  bool cursorBlinks() const { return cursorBlink_; }
   // Palette indexes of a cell's colours (-1 when not indexed).
   std::pair<int, int> cellColours(int row, int column) const;
   // A cell's background as 0xRRGGBB, or -1 - index for a palette colour.
@@ -88,6 +90,7 @@ class TerminalSession {
   long long lastOutputNs_ = 0;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
+  bool cursorBlink_ = true;
   int rows_;
   int columns_;
 };
