@@ -204,8 +204,13 @@ int main(int argc, char** argv) {
   std::printf("| %-46s | %22s | %-28s |\n", "measure", "figure", "note");
   std::printf("|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(24, '-').c_str(), std::string(30, '-').c_str());
 
-  // Bytes to the terminal, beside each screen's visible characters.
+  // Bytes to the terminal, beside each screen's visible characters. Each
+  // screen's bytes are taken before its characters are counted.
   std::size_t menuBytes = 0;
+  const auto screenRatio = [](TerminalSession& s, const std::string& keys) {
+    const std::size_t bytes = bytesFor(s, keys);
+    return ratio(bytes, visibleCharacters(s));
+  };
   {
     TerminalSession s({{}, dir.path()});
     quiet(s);
@@ -213,24 +218,38 @@ int main(int argc, char** argv) {
     bytesFor(s, "car.drv");
     menuBytes = bytesFor(s, "\r");
     row("menu: bytes / visible", ratio(menuBytes, visibleCharacters(s)));
-    bytesFor(s, "z");
-    row("menu redrawn unchanged after a non-key entry", std::to_string(bytesFor(s, "\r")) + " bytes", "target <= 64");
+    bytesFor(s, "zz");
+    row("menu prompt redrawn after the unknown entry zz", std::to_string(bytesFor(s, "\r")) + " bytes", "target <= 8");
     bytesFor(s, "3");
-    row("result: bytes / visible", ratio(bytesFor(s, "\r"), visibleCharacters(s)));
+    row("result: bytes / visible", screenRatio(s, "\r"));
     bytesFor(s, " ");
     bytesFor(s, "d\r");
     row("typed at the end of a line", std::to_string(bytesFor(s, "x")) + " bytes", "target <= 4");
-    bytesFor(s, "yz\x1b[H\x1b[2~");
-    row("typed in the middle, insert mode", std::to_string(bytesFor(s, "w")) + " bytes");
-    row("Backspace", std::to_string(bytesFor(s, "\x7f")) + " bytes");
+    row("Backspace at the end", std::to_string(bytesFor(s, "\x7f")) + " bytes", "target <= 4");
+    bytesFor(s, std::string(60, 'a') + "b");  // a 61-character entry
+    for (int i = 0; i < 30; ++i) bytesFor(s, "\x1b[D");
+    bytesFor(s, "\x1b[2~");  // insert mode
+    row("insert mid-line, 61 characters: bytes", std::to_string(bytesFor(s, "w")) + " bytes", "tail 31, target <= 39");
+    bytesFor(s, "\x1b[D");
+    row("Backspace mid-line, 62 characters: bytes", std::to_string(bytesFor(s, "\x7f")) + " bytes",
+        "tail 32 + a blank, target <= 41");
     bytesFor(s, "\x1b");
     bytesFor(s, "none.drv");
-    row("not-found: bytes / visible", ratio(bytesFor(s, "\r"), visibleCharacters(s)));
+    row("not-found: bytes / visible", screenRatio(s, "\r"));
   }
   {
     TerminalSession s({{"/?"}, dir.path()});
     quiet(s);
     row("usage: bytes / visible", ratio(s.output().size(), visibleCharacters(s)));
+  }
+  {
+    TerminalSession s({{"car.drv"}, dir.path()});
+    quiet(s);
+    row("direct run's first screen (menu): bytes / visible", ratio(s.output().size(), visibleCharacters(s)),
+        "with 24 colour swatches");
+    TerminalSession plain(Launch({"car.drv"}, dir.path()).with("NO_COLOR", "1"));
+    quiet(plain);
+    row("the same without swatches (NO_COLOR)", ratio(plain.output().size(), visibleCharacters(plain)));
   }
   std::size_t peerMenuBytes = 0;
   if (peer) {
@@ -238,21 +257,41 @@ int main(int argc, char** argv) {
     quiet(s);
     peerMenuBytes = s.output().size();
     row("peer: dialog --menu first screen: bytes / visible", ratio(peerMenuBytes, visibleCharacters(s)));
-    row("peer: one Down key", std::to_string(bytesFor(s, "\x1b[B")) + " bytes");
+    // dialog turns on application cursor keys: Down is ESC O B there.
+    row("peer: one Down key", std::to_string(bytesFor(s, "\x1bOB")) + " bytes");
     row("menu bytes against the peer's first screen", num(static_cast<double>(menuBytes) / peerMenuBytes, 2),
         "target <= 0.25");
+    Launch input;
+    input.program = "dialog";
+    input.arguments = {"--inputbox", "Enter short filename", "10", "72", std::string(60, 'a') + "b"};
+    TerminalSession edit(input);
+    quiet(edit);
+    row("peer: dialog --inputbox, Backspace at the end", std::to_string(bytesFor(edit, "\x7f")) + " bytes");
+    bytesFor(edit, "b");
+    for (int i = 0; i < 30; ++i) bytesFor(edit, "\x1bOD");
+    row("peer: dialog --inputbox, insert mid-line", std::to_string(bytesFor(edit, "w")) + " bytes");
   } else {
     row("peer: dialog", "missing", "install dialog to compare");
   }
 
   // Time from exec to the first complete screen.
-  std::vector<double> own, floor, other;
+  const std::string fullyStatic = argc > 2 ? argv[2] : "", fullyShared = argc > 3 ? argv[3] : "";
+  const std::string dynamicFloor = argc > 4 ? argv[4] : "";
+  std::vector<double> own, direct, floor, other, asStatic, asShared, floorDynamic;
   for (int i = 0; i < kRuns; ++i) {
     own.push_back(firstScreenMs(Launch({}, dir.path())));
+    direct.push_back(firstScreenMs(Launch({"car.drv"}, dir.path())));
     if (!floorProgram.empty()) {
       Launch launch;
       launch.program = floorProgram;
       floor.push_back(firstScreenMs(launch));
+    }
+    for (auto [path, times] : {std::pair{&fullyStatic, &asStatic}, std::pair{&fullyShared, &asShared},
+                               std::pair{&dynamicFloor, &floorDynamic}}) {
+      if (path->empty()) continue;
+      Launch launch({}, dir.path());
+      launch.program = *path;
+      times->push_back(firstScreenMs(launch));
     }
     if (peer) other.push_back(firstScreenMs(dialogMenu()));
   }
@@ -262,9 +301,19 @@ int main(int argc, char** argv) {
     return s.median;
   };
   const double ownMs = timing("exec to first screen: kromatik (median of 20)", own);
+  const double directMs = timing("exec to first screen: kromatik car.drv", direct);
   if (!floor.empty()) {
     const double floorMs = timing("exec to first screen: floor", floor);
-    row("kromatik against the floor", num(ownMs / floorMs, 2), "target <= 1.5");
+    row("kromatik against the floor", num(ownMs / floorMs, 2), "target <= 1.1");
+    row("kromatik car.drv against the floor", num(directMs / floorMs, 2), "target <= 1.1");
+    if (!asStatic.empty()) row("  linked fully static, against the floor", num(timing("  fully static", asStatic) / floorMs, 2));
+    if (!asShared.empty()) row("  libstdc++ shared too, against the floor", num(timing("  fully shared", asShared) / floorMs, 2));
+    if (!floorDynamic.empty()) {
+      // The fair floor for a program that loads glibc, as a Debian package must.
+      const double dynamicMs = timing("exec to first screen: floor linked dynamically", floorDynamic);
+      row("kromatik against the dynamic floor", num(ownMs / dynamicMs, 2), "target <= 1.1");
+      row("kromatik car.drv against the dynamic floor", num(directMs / dynamicMs, 2), "target <= 1.1");
+    }
   }
   if (peer) {
     const double peerMs = timing("exec to first screen: dialog", other);

@@ -60,14 +60,13 @@ void onFatalSignal(int sig) {
 }
 
 void handle(int sig, void (*handler)(int), bool keepIgnored = false) {
-  struct sigaction action {};
-  // A signal the parent had us ignore (nohup, say) stays ignored.
-  if (keepIgnored && sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
-  action = {};
+  struct sigaction action {}, before {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a blocking wait returns at once
-  sigaction(sig, &action, nullptr);
+  // A signal the parent had us ignore (nohup, say) stays ignored.
+  if (sigaction(sig, &action, &before) == 0 && keepIgnored && before.sa_handler == SIG_IGN)
+    sigaction(sig, &before, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "services/console.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "services/glyphs.h"
 #include "services/number_text.h"
@@ -17,12 +18,16 @@ Console::Console(HostTerminal& host, Printer& printer)
   painter_.resize(size.rows, size.columns);
 }
 
-// The screen is taken as it is found: before the first output that is not
-// a clear, ask the terminal where its cursor stands.
+// The screen is taken as it is found: output that comes before the first
+// clear starts at the cursor, wherever the shell left it. The terminal is
+// asked where that is only when such output is about to be shown; output
+// that a clear wipes first (a listing before the menu, say) asks nothing.
 void Console::beginOutput() {
-  if (positionKnown_) return;
-  positionKnown_ = true;
+  if (start_ == Start::kKnown) return;
+  const bool deferred = start_ == Start::kDeferred;
+  start_ = Start::kKnown;
   if (!host_.hasScreen()) return;
+  if (deferred) screen_ = ScreenModel();  // laid out again from the real start
   const ScreenSize size = host_.screenSize();
   const CursorPosition at = host_.queryCursor().value_or(CursorPosition{size.rows, 1});
   int row = at.row;
@@ -40,6 +45,22 @@ void Console::beginOutput() {
     screen_.newLine();  // scrolls the window once; the cursor stays on row 24
     screen_.placeCursor(ScreenModel::kWindowBottom, std::clamp(at.column, 1, ScreenModel::kColumns));
   }
+  pendingSize_ = 0;
+  for (const auto& [kind, text] : std::exchange(pending_, {})) {
+    if (kind == Pending::kItem) screen_.writeItem(text);
+    if (kind == Pending::kNewLine) screen_.newLine();
+    if (kind == Pending::kChars) screen_.writeChars(text);
+  }
+}
+
+// Output before the start is known: kept to be laid out again once it is,
+// and meanwhile put in the model as if it started in column 1.
+void Console::beforeStart(Pending kind, std::string_view text) {
+  if (start_ == Start::kKnown) return;
+  if (start_ == Start::kUnknown) start_ = Start::kDeferred;
+  pendingSize_ += text.size() + 1;
+  pending_.emplace_back(kind, std::string(text));
+  if (pendingSize_ > kMostPending) beginOutput();  // too much to hold: show it
 }
 
 void Console::showSwatch(int column, int width, std::uint32_t rgb) {
@@ -49,7 +70,9 @@ void Console::showSwatch(int column, int width, std::uint32_t rgb) {
 }
 
 void Console::clearScreen() {
-  positionKnown_ = true;
+  start_ = Start::kKnown;
+  pending_.clear();
+  pendingSize_ = 0;
   screen_.clear();
   state_.cursorVisible = false;
   if (state_.legendShown) showLegend(true);
@@ -88,8 +111,8 @@ void Console::writeItem(std::string_view item) {
     streamChars(item);
     return;
   }
-  beginOutput();
   screen_.writeItem(item);
+  beforeStart(Pending::kItem, item);
   if (state_.printerEcho && !item.empty()) echo(item);
 }
 
@@ -100,8 +123,8 @@ void Console::newLine() {
     state_.streamColumn = 1;
     return;
   }
-  beginOutput();
   screen_.newLine();
+  beforeStart(Pending::kNewLine, {});
   if (state_.printerEcho) printer_.send("\r\n");
 }
 
@@ -111,7 +134,7 @@ void Console::streamChars(std::string_view chars) {
 }
 
 void Console::writeStandardOutput(std::string_view text) {
-  if (!state_.outputRedirected) beginOutput();
+  if (!state_.outputRedirected) beginOutput();  // shown at once
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool lineEnd = text.compare(i, 2, "\r\n") == 0;
     if (lineEnd && state_.outputRedirected) {
@@ -145,6 +168,7 @@ void Console::setCursor(bool visible, CursorShape shape) {
 }
 
 void Console::flush() {
+  if (start_ == Start::kDeferred) beginOutput();
   if (!stream_.empty()) {
     host_.writeStream(stream_);
     stream_.clear();
@@ -169,7 +193,7 @@ void Console::finish() {
   if (finished_) return;
   flush();  // the cursor is shown by the hand-back anyway
   finished_ = true;
-  if (host_.hasScreen() && positionKnown_) host_.writeScreen(painter_.finish(screen_));
+  if (host_.hasScreen() && start_ == Start::kKnown) host_.writeScreen(painter_.finish(screen_));
 }
 
 }  // namespace kromatik

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/host_terminal.h"
 #include "host/printer.h"
@@ -91,7 +93,15 @@ class Console {
   ScreenModel screen_;
   TerminalPainter painter_;
   ConsoleState state_;
-  bool positionKnown_ = false;  // where output starts: asked, or set by a clear
+  // Where output starts: unknown, output held until it shows, known (asked,
+  // or set by a clear).
+  enum class Start : std::uint8_t { kUnknown, kDeferred, kKnown };
+  enum class Pending : std::uint8_t { kItem, kNewLine, kChars };
+  static constexpr std::size_t kMostPending = ScreenModel::kRows * ScreenModel::kColumns;
+  void beforeStart(Pending kind, std::string_view text);
+  Start start_ = Start::kUnknown;
+  std::vector<std::pair<Pending, std::string>> pending_;
+  std::size_t pendingSize_ = 0;
   bool finished_ = false;
   std::string emergency_;  // what the host sends if the process dies
   std::string stream_;

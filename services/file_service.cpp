@@ -41,7 +41,7 @@ bool holdsWildcard(const std::string& component) { return component.find_first_o
 // per drive and operation.
 class FileService::Drives final : public DriveTable {
  public:
-  explicit Drives(FileService& files) : files_(files) {}
+  explicit Drives(FileService& files) : files_(files), presented_(files.presented_) {}
   char currentDrive() const override { return kCurrentDrive; }
   std::optional<std::vector<std::string>> currentDirectory(char drive) const override {
     const auto known = presented_.find(drive);
@@ -61,7 +61,7 @@ class FileService::Drives final : public DriveTable {
 
  private:
   FileService& files_;
-  mutable std::map<char, std::optional<std::vector<std::string>>> presented_;
+  std::map<char, std::optional<std::vector<std::string>>>& presented_;
 };
 
 FileService::FileService(HostFileSystem& host, Console& console, OpenFileTable& files)
@@ -126,6 +126,9 @@ std::optional<std::string> FileService::hostDirectory(const ResolvedName& name) 
 }
 
 void FileService::findFiles(std::string_view pattern) {
+  // A search starts the look at a name afresh; the open after it sees the
+  // current directories as the search did.
+  presented_.clear();
   const Drives drives(*this);
   const ResolvedName name = resolveName(pattern, drives);
   std::string header{name.drive, ':', '\\'};

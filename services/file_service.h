@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,8 @@ class FileService {
   Console& console_;
   OpenFileTable& files_;
   Lookup lastLookup_;
+  // The drives' current directories in short names, since the last search.
+  std::map<char, std::optional<std::vector<std::string>>> presented_;
 };
 
 }  // namespace kromatik

@@ -1,5 +1,6 @@
 #include "services/keyboard.h"
 
+#include <chrono>
 #include <vector>
 
 namespace kromatik {
@@ -87,8 +88,15 @@ std::optional<std::uint8_t> Keyboard::readByte() {
 }
 
 Requests Keyboard::takeRequests() {
-  if (!redirected_) pump();
-  else takeSignals();
+  // One look at the terminal covers a burst of steps that come one right
+  // after the other; a signal is seen at every check, at no cost.
+  const auto now = std::chrono::steady_clock::now();
+  if (!redirected_ && now - lastLook_ >= kBurst) {
+    lastLook_ = now;
+    pump();
+  } else {
+    takeSignals();
+  }
   return watcher_.take();
 }
 

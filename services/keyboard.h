@@ -4,6 +4,7 @@
 // redirected it hands out the input's bytes one at a time instead.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -58,7 +59,10 @@ class Keyboard {
   void read(int timeoutMs);
   void takeSignals() { watcher_.signal(host_.takeSignals()); }
 
+  static constexpr std::chrono::milliseconds kBurst{10};
+
   HostTerminal& host_;
+  std::chrono::steady_clock::time_point lastLook_{};
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   KeyboardWatcher watcher_;

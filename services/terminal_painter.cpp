@@ -195,28 +195,54 @@ void TerminalPainter::setBackground(std::string& out, std::uint32_t swatch) {
   }
 }
 
+namespace {
+
+// ESC [ n X, the count left out where it is 1.
+std::string cursorSequence(int n, char final) {
+  std::string out = "\x1b[";
+  if (n != 1) out += std::to_string(n);
+  return out + final;
+}
+
+}  // namespace
+
+// Moves the cursor by the shortest bytes that surely get there: relative
+// moves, CR, BS and LF where the cursor's place is known, else the absolute
+// form. LF is used only above the last row, so it never scrolls.
 void TerminalPainter::moveTo(std::string& out, int row, int column) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
-  if (column == 1 && cursorRow_ != 0 && row > cursorRow_ && row - cursorRow_ <= 4 && row <= rows_) {
-    if (cursorColumn_ != 1) out += '\r';
-    out.append(static_cast<std::size_t>(row - cursorRow_), '\n');
-  } else if (cursorRow_ == row && cursorColumn_ != 0 && column > cursorColumn_) {
-    out += "\x1b[";
-    if (column - cursorColumn_ > 1) appendNumber(out, column - cursorColumn_);
-    out += 'C';
-  } else if (cursorRow_ == row && column == 1) {
-    out += '\r';
-  } else {
-    out += "\x1b[";
-    if (row != 1 || column != 1) {
-      appendNumber(out, row);
-      if (column != 1) {
-        out += ';';
-        appendNumber(out, column);
-      }
+  std::string best = "\x1b[";
+  if (row != 1 || column != 1) {
+    appendNumber(best, row);
+    if (column != 1) {
+      best += ';';
+      appendNumber(best, column);
     }
-    out += 'H';
   }
+  best += 'H';
+  if (cursorRow_ != 0) {
+    std::string vertical;
+    if (row < cursorRow_) {
+      vertical = cursorSequence(cursorRow_ - row, 'A');
+    } else if (row > cursorRow_) {
+      vertical = cursorSequence(row - cursorRow_, 'B');
+      if (row <= rows_ && row - cursorRow_ < static_cast<int>(vertical.size()))
+        vertical.assign(static_cast<std::size_t>(row - cursorRow_), '\n');
+    }
+    const auto consider = [&best](std::string candidate) {
+      if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    // From the known column (not while a wrap is pending there), or from
+    // column 1 after a CR.
+    if (cursorColumn_ != 0) {
+      const int by = column - cursorColumn_;
+      if (by == 0) consider(vertical);
+      if (by > 0) consider(vertical + cursorSequence(by, 'C'));
+      if (by < 0) consider(vertical + (-by <= 3 ? std::string(static_cast<std::size_t>(-by), '\b') : cursorSequence(-by, 'D')));
+    }
+    consider(vertical + '\r' + (column > 1 ? cursorSequence(column - 1, 'C') : ""));
+  }
+  out += best;
   cursorRow_ = row;
   cursorColumn_ = column;
 }

@@ -32,6 +32,8 @@ TEST(Console, FirstOutputStartsWhereTheShellLeftTheCursor) {
   Console& console = t.start();
   console.printText("C:\\GAMES");
   console.newLine();
+  console.flush();  // shown: only now is the terminal asked where its cursor is
+  EXPECT_EQ(t.terminal.cursorQueries, 1);
   EXPECT_EQ(rowText(console.screen(), 3), "C:\\GAMES");
   EXPECT_FALSE(console.screen().touched(1, 1));  // the shell's text stays
   EXPECT_EQ(console.screen().row(), 4);
@@ -42,8 +44,9 @@ TEST(Console, OnRow25TheWindowScrollsBeforeTheFirstOutput) {
   t.terminal.cursor = CursorPosition{25, 1};
   Console& console = t.start();
   console.printText("listing");
+  console.flush();
   EXPECT_EQ(rowText(console.screen(), 24), "listing");
-  EXPECT_EQ(console.screen().takeScrolls(), 1);
+  EXPECT_EQ(console.screen().scrollCount(), 1u);
 }
 
 TEST(Console, OnATallerTerminalItsTextMovesUpFirst) {
@@ -52,7 +55,8 @@ TEST(Console, OnATallerTerminalItsTextMovesUpFirst) {
   t.terminal.cursor = CursorPosition{40, 1};
   Console& console = t.start();
   console.printText("x");
-  EXPECT_EQ(t.terminal.screenBytes, "\x1b[60;1H" + std::string(15, '\n'));  // row 40 becomes row 25
+  console.flush();
+  EXPECT_EQ(t.terminal.screenBytes.substr(0, 22), "\x1b[60;1H" + std::string(15, '\n'));  // row 40 becomes row 25
   EXPECT_EQ(rowText(console.screen(), 24), "x");
 }
 
@@ -61,6 +65,7 @@ TEST(Console, WithoutACursorReplyTheBottomRowIsAssumed) {
   t.terminal.cursor = std::nullopt;
   Console& console = t.start();
   console.printText("x");
+  console.flush();
   EXPECT_EQ(rowText(console.screen(), 24), "x");
 }
 
@@ -71,6 +76,25 @@ TEST(Console, AClearScreenFirstAsksNothing) {
   console.clearScreen();
   console.printText("x");
   EXPECT_EQ(rowText(console.screen(), 1), "x");
+  EXPECT_EQ(t.terminal.cursorQueries, 0);
+}
+
+// A listing that the next screen clears away before anything is shown (the
+// direct run's) asks the terminal nothing and costs it nothing.
+TEST(Console, OutputThatAClearWipesUnseenAsksNothing) {
+  OnTerminal t;
+  t.terminal.cursor = CursorPosition{10, 1};
+  Console& console = t.start();
+  console.printText("C:\\");
+  console.newLine();
+  for (int i = 0; i < 5; ++i) console.printText("CAR     .DRV      ");
+  EXPECT_EQ(console.currentColumn(), 19);  // the listing's line rule still works
+  console.clearScreen();
+  console.printText("menu");
+  console.flush();
+  EXPECT_EQ(t.terminal.cursorQueries, 0);
+  EXPECT_EQ(rowText(console.screen(), 1), "menu");
+  EXPECT_EQ(t.terminal.screenBytes.find("CAR"), std::string::npos);
 }
 
 TEST(Console, RedirectedOutputUsesTheStreamColumnAndNeverBreaksAnItem) {

@@ -27,6 +27,7 @@ class FakeTerminal final : public HostTerminal {
   std::string stream;        // redirected standard output
   unsigned signals = 0;
   int bells = 0;
+  int cursorQueries = 0;
   bool released = false;
 
   bool inputIsConsole() const override { return inputConsole; }
@@ -36,7 +37,10 @@ class FakeTerminal final : public HostTerminal {
   ScreenSize screenSize() override { return size; }
   void writeScreen(std::string_view bytes) override { screenBytes += bytes; }
   void writeStream(std::string_view bytes) override { stream += bytes; }
-  std::optional<CursorPosition> queryCursor() override { return cursor; }
+  std::optional<CursorPosition> queryCursor() override {
+    ++cursorQueries;
+    return cursor;
+  }
   InputEvent readInput(std::uint8_t* buffer, int capacity, int& count, int) override {
     count = 0;
     if (std::exchange(signals, signals) != 0) return InputEvent::kNothing;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -227,6 +228,65 @@ TEST(TerminalPainter, TheUsersCursorIsAskedForAndGivenBack) {
   model.clear();
   unshown.paint(model, false, CursorShape::kUnderline);
   EXPECT_EQ(unshown.finish(model).find(" q"), std::string::npos) << "nothing asked, nothing to give back";
+}
+
+// The cheapest motion that surely gets there: each edit shows exactly on a
+// real terminal and costs at most its changed cells and a few bytes.
+TEST(TerminalPainter, EditsMoveTheCursorByTheShortestSureWay) {
+  const struct {
+    const char* what;
+    int startRow, startColumn;  // where the entry starts
+    std::string before;         // the entry
+    int atRow, atColumn;        // where the cursor stood before the edit
+    std::function<void(ScreenModel&)> edit;
+    std::size_t most;           // bytes the edit may cost
+  } cases[] = {
+      {"Backspace at the end", 6, 3, "abc", 6, 6,
+       [](ScreenModel& m) {
+         m.placeCursor(6, 5);
+         m.writeChars(" ");
+         m.placeCursor(6, 5);
+       },
+       3},
+      {"insert in the middle of a long entry", 6, 3, std::string(61, 'a'), 6, 33,
+       [](ScreenModel& m) {
+         m.placeCursor(6, 33);
+         m.writeChars("x" + std::string(31, 'a'));
+         m.placeCursor(6, 34);
+       },
+       32 + 8},
+      {"delete in the middle of a wrapped entry, back to the row above", 23, 3, std::string(100, 'b'), 23, 70,
+       [](ScreenModel& m) {
+         m.placeCursor(23, 70);
+         m.writeChars(std::string(32, 'c') + " ");  // to row 24, column 23
+         m.placeCursor(23, 70);
+       },
+       33 + 2 + 8},  // the cells, the next row's start, the way back
+      {"the last column from the pending wrap", 6, 1, std::string(80, 'd'), 6, 81,
+       [](ScreenModel& m) { m.placeCursor(6, 80); },
+       8},
+      {"an entry on row 24 that scrolls the window", 24, 3, std::string(70, 'e'), 24, 73,
+       [](ScreenModel& m) {
+         m.writeChars(std::string(20, 'f'));  // wraps: the window scrolls once
+       },
+       20 + 30},
+  };
+  for (const auto& c : cases) {
+    Emulator emulator(25, 80);
+    TerminalPainter painter({});
+    ScreenModel model;
+    model.clear();
+    model.placeCursor(c.startRow, c.startColumn);
+    model.writeChars(c.before);
+    model.placeCursor(c.atRow, c.atColumn);
+    emulator.feed(painter.paint(model, true, CursorShape::kUnderline));
+    c.edit(model);
+    const std::string bytes = painter.paint(model, true, CursorShape::kUnderline);
+    emulator.feed(bytes);
+    expectShows(emulator, model, 25, 80);
+    EXPECT_EQ(emulator.cursor(), std::make_pair(model.row(), std::min(model.column(), 80))) << c.what;
+    EXPECT_LE(bytes.size(), c.most) << c.what << ": " << testing::PrintToString(bytes);
+  }
 }
 
 }  // namespace kromatik

@@ -53,7 +53,7 @@ std::size_t ownSequenceAt(const std::string& out, std::size_t i) {
 }
 
 // Anything that starts with ESC but is none of the program's own, and any
-// C0 byte but BEL (the bell), CR and LF, came from data.
+// C0 byte but BEL (the bell), and BS, CR and LF (cursor moves), came from data.
 bool onlyOwnControls(const std::string& out) {
   std::string stripped;
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -64,7 +64,7 @@ bool onlyOwnControls(const std::string& out) {
     stripped += out[i];
   }
   for (unsigned char c : stripped)
-    if ((c < 0x20 && c != '\a' && c != '\r' && c != '\n') || c == 0x7F) return false;
+    if ((c < 0x20 && c != '\a' && c != '\b' && c != '\r' && c != '\n') || c == 0x7F) return false;
   // In UTF-8 a C1 byte stands only inside a multi-byte glyph.
   for (std::size_t i = 0; i < stripped.size(); ++i) {
     const auto c = static_cast<unsigned char>(stripped[i]);
