@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "services/text.h"
+#include "core/text.h"
 
 namespace kromatik {
 

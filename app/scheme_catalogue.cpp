@@ -1,6 +1,6 @@
 #include "app/scheme_catalogue.h"
 
-#include "services/text.h"
+#include "core/text.h"
 
 namespace kromatik {
 

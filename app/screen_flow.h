@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "app/scheme_catalogue.h"
 #include "services/services.h"
-#include "services/text.h"
+#include "core/text.h"
 
 namespace kromatik {
 

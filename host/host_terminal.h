@@ -1,34 +1,28 @@
-// Everything the console and keyboard need of the host: the terminal, the
-// standard streams and the signals that stand for keys. Tests replace it.
+// Everything the console and keyboard need of the host: the screen, the
+// keys, the standard streams and the platform's events. Platform-neutral:
+// a VT terminal on POSIX is one implementation. Tests replace it.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
+#include <vector>
 
-#include "services/terminal_painter.h"
+#include "core/key.h"
+#include "core/screen_model.h"
+#include "core/terminal_traits.h"
 
 namespace kromatik {
 
-struct ScreenSize {
-  int rows = 25;
-  int columns = 80;
-};
+// What a read saw.
+enum class InputEvent : std::uint8_t { kInput, kNothing, kEnd };
 
-struct CursorPosition {
-  int row = 1;
-  int column = 1;
-};
-
-// What readInput saw.
-enum class InputEvent : std::uint8_t { kBytes, kNothing, kEnd };
-
-// Host events that reach the program as signals.
-enum HostSignal : unsigned {
-  kSignalBreak = 1,   // SIGINT: the stand-in for Ctrl+Break
-  kSignalHangup = 2,  // SIGHUP, SIGTERM: end now, with no key wait
-  kSignalResize = 4,  // SIGWINCH
-  kSignalStop = 8,    // SIGTSTP: stop until continued
+// The platform's events, as bits.
+enum HostEvent : unsigned {
+  kEventBreak = 1,   // the platform's own Ctrl+Break (SIGINT on POSIX)
+  kEventEnd = 2,     // end now, with no key wait: the terminal went away, or
+                     // the program was told to end
+  kEventResize = 4,  // the window changed its size
+  kEventStop = 8,    // the user stops the program until it is continued
 };
 
 class HostTerminal {
@@ -44,34 +38,43 @@ class HostTerminal {
   // terminal).
   virtual bool hasScreen() const = 0;
   virtual TerminalTraits traits() const = 0;
-  virtual ScreenSize screenSize() = 0;
 
-  virtual void writeScreen(std::string_view bytes) = 0;
-  // Standard output when it is redirected; a failed write is ignored.
-  virtual void writeStream(std::string_view bytes) = 0;
-  // Asks the terminal where its cursor is; nothing when it does not answer.
-  virtual std::optional<CursorPosition> queryCursor() = 0;
-
-  // Reads what the keyboard (or redirected standard input) has, waiting up
-  // to timeoutMs (-1: no limit) for it. A signal ends the wait at once.
-  // kEnd: the input is at its end or the terminal has gone.
-  virtual InputEvent readInput(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) = 0;
-  // Drops everything typed ahead.
-  virtual void discardInput() = 0;
-  // The HostSignal bits raised since the last call.
-  virtual unsigned takeSignals() = 0;
+  // The screen. Brings the terminal up to date with the model: only what
+  // changed, the cursor at the model's cursor, shown or hidden.
+  virtual void showScreen(ScreenModel& model, bool cursorVisible, CursorShape shape) = 0;
+  // What the terminal shows is unknown now (its size changed, or it was
+  // handed back): the next show paints all.
+  virtual void forgetScreen() = 0;
+  // Where output that comes before any clear starts: the cursor's place,
+  // within the top 25 rows (a taller terminal's text is moved up).
+  virtual CursorPosition startPosition() = 0;
+  // Leaves the last screen standing, the cursor on a fresh row with its own
+  // shape and colour.
+  virtual void handBackScreen(const ScreenModel& model) = 0;
   virtual void bell() = 0;
 
-  // What to send to the terminal should the process end by a fatal signal.
-  virtual void setEmergencyRestore(std::string_view bytes) { (void)bytes; }
+  // Standard output when it is redirected; a failed write is ignored.
+  virtual void writeStream(std::string_view bytes) = 0;
+
+  // The keyboard: what it has, as keys, waiting up to timeoutMs (-1: no
+  // limit). An event ends the wait at once. kEnd: the terminal has gone.
+  virtual InputEvent readKeys(std::vector<Key>& keys, int timeoutMs) = 0;
+  // Redirected standard input: its bytes as they are.
+  virtual InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) = 0;
+  // Drops everything typed ahead.
+  virtual void discardInput() = 0;
+  // The HostEvent bits raised since the last call.
+  virtual unsigned takeEvents() = 0;
+
   // Hands the terminal back as it was found (idempotent), and takes it again.
   virtual void release() = 0;
   virtual void reclaim() = 0;
-  // Stops the process until it is continued (job control).
-  virtual void stopProcess() = 0;
-  // After the terminal was handed back: when the host asked the program to
-  // end (a termination signal), the process ends that way and this does not
-  // return.
+  // Stops the program until the user continues it (job control).
+  virtual void suspend() = 0;
+  // Waits this long, using no CPU.
+  virtual void sleepMs(int ms) = 0;
+  // After the terminal was handed back: when the platform told the program
+  // to end, the process ends that way and this does not return.
   virtual void endAsAsked() {}
 };
 

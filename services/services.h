@@ -11,13 +11,13 @@
 #include "host/host_files.h"
 #include "host/host_terminal.h"
 #include "host/printer.h"
-#include "services/console.h"
-#include "services/file_service.h"
-#include "services/keyboard.h"
-#include "services/line_input.h"
-#include "services/open_file_table.h"
-#include "services/program_frame.h"
-#include "services/text.h"
+#include "services/screen/console.h"
+#include "services/files/file_service.h"
+#include "services/input/keyboard.h"
+#include "services/input/line_input.h"
+#include "services/files/open_file_table.h"
+#include "services/frame/program_frame.h"
+#include "core/text.h"
 
 namespace kromatik {
 

@@ -1,4 +1,4 @@
-#include "services/console.h"
+#include "services/screen/console.h"
 
 #include <gtest/gtest.h>
 

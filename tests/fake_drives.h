@@ -2,7 +2,7 @@
 // D: at its root, no other drive.
 #pragma once
 
-#include "services/resolve_name.h"
+#include "services/files/resolve_name.h"
 
 namespace kromatik {
 

@@ -1,17 +1,21 @@
-// A terminal double: scripted input, captured screen and stream bytes.
+// A terminal double: scripted input, captured screen and stream bytes. It
+// speaks VT like the real terminal, through the same screen and decoder.
 #pragma once
 
 #include <cstring>
-#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "core/service_failure.h"
 #include "host/host_terminal.h"
 #include "host/printer.h"
-#include "services/service_failure.h"
+#include "host/vt/key_decoder.h"
+#include "host/vt/vt_screen.h"
 
 namespace kromatik {
 
-class FakeTerminal final : public HostTerminal {
+class FakeTerminal final : public HostTerminal, private VtScreen::Port {
  public:
   FakeTerminal() = default;
   FakeTerminal(bool consoleInput, bool consoleOutput) : inputConsole(consoleInput), outputConsole(consoleOutput) {}
@@ -25,39 +29,65 @@ class FakeTerminal final : public HostTerminal {
   bool inputEnds = false;    // once input is used up: its end (else: nothing typed yet)
   std::string screenBytes;   // everything painted
   std::string stream;        // redirected standard output
-  unsigned signals = 0;
+  unsigned signals = 0;      // HostEvent bits to raise
   int bells = 0;
   int cursorQueries = 0;
+  int sleptMs = 0;
   bool released = false;
 
   bool inputIsConsole() const override { return inputConsole; }
   bool outputIsConsole() const override { return outputConsole; }
   bool hasScreen() const override { return screen; }
   TerminalTraits traits() const override { return {}; }
-  ScreenSize screenSize() override { return size; }
-  void writeScreen(std::string_view bytes) override { screenBytes += bytes; }
-  void writeStream(std::string_view bytes) override { stream += bytes; }
-  std::optional<CursorPosition> queryCursor() override {
-    ++cursorQueries;
-    return cursor;
+  void showScreen(ScreenModel& model, bool cursorVisible, CursorShape shape) override {
+    vt().show(model, cursorVisible, shape);
   }
-  InputEvent readInput(std::uint8_t* buffer, int capacity, int& count, int) override {
+  void forgetScreen() override { vt().forget(); }
+  CursorPosition startPosition() override { return vt().startPosition(); }
+  void handBackScreen(const ScreenModel& model) override { vt().handBack(model); }
+  void writeStream(std::string_view bytes) override { stream += bytes; }
+  InputEvent readKeys(std::vector<Key>& keys, int timeoutMs) override {
+    std::uint8_t bytes[256];
+    int count = 0;
+    const InputEvent event = readBytes(bytes, sizeof bytes, count, timeoutMs);
+    for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], keys);
+    if (decoder_.holding()) decoder_.expire(keys);  // all that was typed is here
+    return event;
+  }
+  InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int) override {
     count = 0;
-    if (std::exchange(signals, signals) != 0) return InputEvent::kNothing;
+    if (signals != 0) return InputEvent::kNothing;
     if (input.empty()) return inputEnds ? InputEvent::kEnd : InputEvent::kNothing;
     count = std::min<int>(capacity, static_cast<int>(input.size()));
     std::memcpy(buffer, input.data(), static_cast<std::size_t>(count));
     input.erase(0, static_cast<std::size_t>(count));
-    return InputEvent::kBytes;
+    return InputEvent::kInput;
   }
   void discardInput() override { input.clear(); }
-  unsigned takeSignals() override { return std::exchange(signals, 0); }
+  unsigned takeEvents() override { return std::exchange(signals, 0); }
   void bell() override { ++bells; }
   void release() override { released = true; }
   void reclaim() override { released = false; }
-  void stopProcess() override {}
+  void suspend() override {}
+  void sleepMs(int ms) override { sleptMs += ms; }
+
+ private:
+  VtScreen& vt() {
+    if (!vt_) vt_ = std::make_unique<VtScreen>(TerminalTraits{}, static_cast<VtScreen::Port&>(*this));
+    return *vt_;
+  }
+  void write(std::string_view bytes) override { screenBytes += bytes; }
+  ScreenSize screenSize() override { return size; }
+  std::optional<CursorPosition> askCursor() override {
+    ++cursorQueries;
+    return cursor;
+  }
+
+  KeyDecoder decoder_{true};
+  std::unique_ptr<VtScreen> vt_;
 };
 
+// A printer double: what was sent, and a device condition to raise.
 class FakePrinter final : public Printer {
  public:
   std::string printed;

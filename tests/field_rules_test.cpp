@@ -1,4 +1,4 @@
-#include "services/field_rules.h"
+#include "services/input/field_rules.h"
 
 #include <gtest/gtest.h>
 

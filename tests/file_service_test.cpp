@@ -1,4 +1,4 @@
-#include "services/file_service.h"
+#include "services/files/file_service.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <functional>
 
-#include "host/posix_files.h"
+#include "host/posix/posix_files.h"
 #include "tests/fake_terminal.h"
 
 namespace kromatik {

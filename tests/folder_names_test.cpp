@@ -1,4 +1,4 @@
-#include "services/folder_names.h"
+#include "services/files/folder_names.h"
 
 #include <gtest/gtest.h>
 

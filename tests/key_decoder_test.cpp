@@ -1,4 +1,4 @@
-#include "services/key_decoder.h"
+#include "host/vt/key_decoder.h"
 
 #include <gtest/gtest.h>
 

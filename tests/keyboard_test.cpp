@@ -1,4 +1,4 @@
-#include "services/keyboard.h"
+#include "services/input/keyboard.h"
 
 #include <gtest/gtest.h>
 

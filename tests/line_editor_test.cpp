@@ -1,4 +1,4 @@
-#include "services/line_editor.h"
+#include "services/input/line_editor.h"
 
 #include <gtest/gtest.h>
 

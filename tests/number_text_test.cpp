@@ -1,4 +1,4 @@
-#include "services/number_text.h"
+#include "services/screen/number_text.h"
 
 #include <gtest/gtest.h>
 

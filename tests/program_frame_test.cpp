@@ -1,4 +1,4 @@
-#include "services/program_frame.h"
+#include "services/frame/program_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,7 @@ TEST(ErrorTrap, ResetProgramStateRaisesAFailedClose) {
 
 TEST(ErrorTrap, BreakWithRedirectedOutputWritesBreakAndWaitsForNothing) {
   Frame f;
-  f.terminal.signals = kSignalBreak;
+  f.terminal.signals = kEventBreak;
   f.open(1);
   EXPECT_EQ(f.ending([&] { f.frame.checkBreak(); }), "*Break*");
   EXPECT_TRUE(f.files.empty());

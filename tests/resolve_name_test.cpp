@@ -1,8 +1,8 @@
-#include "services/resolve_name.h"
+#include "services/files/resolve_name.h"
 
 #include <gtest/gtest.h>
 
-#include "services/service_failure.h"
+#include "core/service_failure.h"
 #include "tests/fake_drives.h"
 
 namespace kromatik {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "services/screen_model.h"
+#include "core/screen_model.h"
 
 namespace kromatik {
 

@@ -1,4 +1,4 @@
-#include "services/terminal_painter.h"
+#include "host/vt/terminal_painter.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "services/glyphs.h"
+#include "core/glyphs.h"
 
 namespace kromatik {
 

@@ -2,7 +2,7 @@
 // reports must be a key the program knows.
 #include <cstdlib>
 
-#include "services/key_decoder.h"
+#include "host/vt/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kromatik;

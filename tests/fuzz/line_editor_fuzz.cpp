@@ -3,8 +3,8 @@
 // cursor stays on the screen and the field is never longer than the line.
 #include <cstdlib>
 
-#include "services/field_rules.h"
-#include "services/line_editor.h"
+#include "services/input/field_rules.h"
+#include "services/input/line_editor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kromatik;

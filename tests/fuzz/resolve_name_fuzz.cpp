@@ -2,8 +2,8 @@
 // every failure one of its codes.
 #include <cstdlib>
 
-#include "services/resolve_name.h"
-#include "services/service_failure.h"
+#include "services/files/resolve_name.h"
+#include "core/service_failure.h"
 #include "tests/fake_drives.h"
 
 namespace {

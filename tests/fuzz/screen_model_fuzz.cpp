@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "services/screen_model.h"
+#include "core/screen_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kromatik;

@@ -1,0 +1,77 @@
+// The 80 by 25 character screen as the program sees it: cells, the cursor
+// and the line rules. Pure: it knows nothing of terminals.
+//
+// Rows 1 to 24 form the text window in which printing and scrolling happen;
+// row 25 lies outside it. The cursor column may be 81: column 80 has just
+// been written and the cursor has not moved on yet.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kromatik {
+
+class ScreenModel {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr int kWindowBottom = 24;
+  static constexpr std::uint8_t kBlank = ' ';
+
+  ScreenModel();
+
+  int row() const { return row_; }
+  int column() const { return column_; }
+  // REQUIRES: 1 <= row <= 25, 1 <= column <= 81.
+  void placeCursor(int row, int column);
+
+  // Blanks all 25 rows and homes the cursor.
+  void clear();
+  // Column 1 of the next row; on row 24 or 25 the window scrolls instead.
+  void newLine();
+  // The item rule: an item that does not fit on the rest of the row starts
+  // on the next one (unless the cursor is in column 1), then it is written.
+  void writeItem(std::string_view item);
+  // Whether an item of this length, from this column, starts a new line.
+  static bool startsNewLine(int column, std::size_t length) {
+    return column != 1 && static_cast<int>(length) > kColumns + 1 - column;
+  }
+  // The write step alone: each character at the cursor, moving to the next
+  // row before a character when the cursor is past the right edge.
+  void writeChars(std::string_view chars);
+  // Puts one cell without moving the cursor (the bottom-row legend).
+  void setCell(int row, int column, std::uint8_t code);
+  // Gives a blank cell a background colour (0xRRGGBB) until text, a clear or
+  // a scroll replaces it; the cell's character stays a blank.
+  void setSwatch(int row, int column, std::uint32_t rgb);
+  // The cell's swatch colour with kSwatch set, or 0 for none.
+  std::uint32_t swatch(int row, int column) const { return swatches_[index(row, column)]; }
+  static constexpr std::uint32_t kSwatch = 1u << 24;
+
+  std::uint8_t cell(int row, int column) const { return cells_[index(row, column)]; }
+  // False for a cell that still shows what the terminal held at start-up.
+  bool touched(int row, int column) const { return touched_[index(row, column)]; }
+
+  // Every window scroll since the start, for those who track rows.
+  std::uint64_t scrollCount() const { return scrollCount_; }
+  // Window scrolls and clears since the painter last took them.
+  int takeScrolls();
+  bool takeCleared();
+
+ private:
+  static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
+  void scrollWindow();
+
+  std::array<std::uint8_t, kRows * kColumns> cells_;
+  std::array<bool, kRows * kColumns> touched_;
+  std::array<std::uint32_t, kRows * kColumns> swatches_{};
+  int row_ = 1;
+  int column_ = 1;
+  int scrolls_ = 0;
+  std::uint64_t scrollCount_ = 0;
+  bool cleared_ = false;
+};
+
+}  // namespace kromatik

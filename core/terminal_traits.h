@@ -1,0 +1,29 @@
+// What the program knows of the terminal it shows its screen on.
+#pragma once
+
+#include <cstdint>
+
+namespace kromatik {
+
+enum class CursorShape : std::uint8_t { kUnderline, kHalfBlock };
+
+// The background colours a terminal can show besides the console's black.
+enum class ColourDepth : std::uint8_t { kNone, k256, kTrue };
+
+struct TerminalTraits {
+  bool utf8 = true;          // glyphs as UTF-8, else a 7-bit substitute
+  bool linuxConsole = false; // cursor shapes by the Linux console's sequence
+  ColourDepth colours = ColourDepth::kNone;  // for swatches
+};
+
+struct ScreenSize {
+  int rows = 25;
+  int columns = 80;
+};
+
+struct CursorPosition {
+  int row = 1;
+  int column = 1;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,195 @@
+#include "host/posix/posix_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "host/posix/errno_codes.h"
+
+namespace kromatik {
+
+namespace {
+
+class PosixFile final : public HostFile {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::int64_t length() override {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) raiseHostError(errno, HostAction::kMeasure, Operation::kFileLength);
+    return st.st_size;
+  }
+
+  std::size_t writeAt(std::int64_t offset, const std::string& bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == ENOSPC && done > 0) break;
+      if (n < 0) raiseHostError(errno, HostAction::kWrite, Operation::kPutByte);
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+  bool isCharacterDevice() override {
+    struct stat st {};
+    return fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode);
+  }
+
+  void close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) raiseHostError(errno, HostAction::kClose, Operation::kCloseAll);
+  }
+
+ private:
+  int fd_;
+};
+
+std::optional<std::string> canonical(const char* path) {
+  char resolved[PATH_MAX];
+  if (!path || !realpath(path, resolved)) return std::nullopt;
+  struct stat st {};
+  if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return std::string(resolved);
+}
+
+}  // namespace
+
+std::optional<std::string> PosixFileSystem::driveRoot(char drive) {
+  if (drive < 'A' || drive > 'Z') return std::nullopt;
+  const std::string setting = std::string("KROMATIK_DRIVE_") + drive;
+  if (const char* mapped = std::getenv(setting.c_str())) return canonical(mapped);
+  if (drive == 'C') return std::string("/");
+  return std::nullopt;
+}
+
+std::vector<std::string> PosixFileSystem::currentDirectory(char drive) {
+  const std::optional<std::string> root = driveRoot(drive);
+  char cwd[PATH_MAX];
+  if (!root || !getcwd(cwd, sizeof cwd)) return {};
+  std::string here = cwd;
+  if (*root == "/")
+    here.erase(0, 1);
+  else if (here == *root)
+    here.clear();
+  else if (here.compare(0, root->size() + 1, *root + "/") == 0)
+    here.erase(0, root->size() + 1);
+  else
+    here.clear();
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start < here.size();) {
+    std::size_t end = here.find('/', start);
+    if (end == std::string::npos) end = here.size();
+    if (end > start) parts.push_back(here.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string PosixFileSystem::child(const std::string& directory, const std::string& name) {
+  return !directory.empty() && directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+bool PosixFileSystem::forEachName(const std::string& directory,
+                                  const std::function<void(std::string_view name, bool hidden)>& visit) {
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return false;
+  while (const dirent* d = readdir(dir)) {
+    const std::string_view name = d->d_name;
+    if (name == "." || name == "..") continue;
+    visit(name, name.front() == '.');
+  }
+  closedir(dir);
+  return true;
+}
+
+std::optional<HostEntry> PosixFileSystem::look(const std::string& directory, const std::string& name) {
+  // A link counts as what it points to; a dangling or looping one, and
+  // anything but a file or a directory, is not there at all.
+  struct stat st {};
+  if (stat(child(directory, name).c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
+  HostEntry entry;
+  entry.name = name;
+  entry.directory = S_ISDIR(st.st_mode);
+  entry.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return entry;
+}
+
+namespace {
+
+// Reopens for reading and writing the very file a path descriptor holds, so
+// that nothing renamed into its place meanwhile is opened instead.
+int reopenForWriting(int pathFd, const struct stat& checked, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
+  int fd = ::open(self.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    // No /proc: open the name again, non-blocking, and keep it only when it
+    // is still the file that was checked.
+    fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino)) {
+      ::close(fd);
+      throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+    }
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOutcome& outcome) {
+  outcome = OpenOutcome::kOpened;
+  // First a descriptor that only names the file: whether it is a regular
+  // file and writable is decided on it, not on an earlier look at the name.
+  const int pathFd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (pathFd < 0) {
+    if (errno == ENOENT) {
+      outcome = OpenOutcome::kNoFile;
+      return nullptr;
+    }
+    if (errno == ENOTDIR) {
+      outcome = OpenOutcome::kNoDirectory;
+      return nullptr;
+    }
+    raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
+  }
+  const PosixFile named(pathFd);  // closes the path descriptor on every way out
+  struct stat st {};
+  if (fstat(pathFd, &st) != 0) raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
+  // A directory, a device or a FIFO is never opened for writing; read-only
+  // means no write permission bit, whoever runs the program.
+  if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  const int fd = reopenForWriting(pathFd, st, path);
+  if (fd < 0) raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
+  return std::make_unique<PosixFile>(fd);
+}
+
+void PosixFileSystem::create(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) raiseHostError(errno, HostAction::kCreate, Operation::kOpenBinary);
+  ::close(fd);
+}
+
+std::uint64_t PosixFileSystem::freeBytes(const std::string& directory) {
+  struct statvfs vfs {};
+  if (statvfs(directory.c_str(), &vfs) != 0) return 0;
+  return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+}  // namespace kromatik

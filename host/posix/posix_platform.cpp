@@ -1,0 +1,18 @@
+#include "host/platform.h"
+#include "host/posix/posix_files.h"
+#include "host/posix/posix_printer.h"
+#include "host/posix/posix_standard_streams.h"
+#include "host/posix/posix_terminal.h"
+
+namespace kromatik {
+
+Host makeHost() {
+  openClosedStandardStreams();  // before anything else opens a descriptor
+  Host host;
+  host.terminal = std::make_unique<PosixTerminal>();
+  host.printer = std::make_unique<PosixPrinter>();
+  host.files = std::make_unique<PosixFileSystem>();
+  return host;
+}
+
+}  // namespace kromatik

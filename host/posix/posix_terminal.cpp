@@ -1,0 +1,297 @@
+#include "host/posix/posix_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <string>
+
+#include "host/posix/posix_signals.h"
+
+namespace kromatik {
+
+namespace {
+
+constexpr int kCursorReplyWaitMs = 200;
+
+constexpr int kEndingWriteWaitMs = 100;
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t chunk = bytes.size();
+    if (endingSignalCame()) {
+      // The program is ending: a reader that stalled must not keep it alive.
+      // A pipe that polls writable takes PIPE_BUF bytes without blocking.
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, kEndingWriteWaitMs) <= 0 || !(p.revents & POLLOUT)) return;
+      chunk = std::min<std::size_t>(chunk, PIPE_BUF);
+    }
+    const ssize_t n = write(fd, bytes.data(), chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal or the stream is gone: nothing to do
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+long long nowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+// Finds ESC [ row ; col R in the bytes; removes it and returns the position.
+std::optional<CursorPosition> takeCursorReply(std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t i = at + 2;
+    int numbers[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const std::size_t start = i;
+      while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - start < 5)
+        numbers[k] = numbers[k] * 10 + (bytes[i++] - '0');
+      if (i == start || i >= bytes.size()) break;
+      if (k == 0 && bytes[i++] != ';') break;
+      if (k == 1 && bytes[i] == 'R') {
+        bytes.erase(at, i + 1 - at);
+        return CursorPosition{numbers[0], numbers[1]};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The character set of the locale in force, read from the environment as
+// setlocale would find it, without loading the locale's files.
+bool localeIsUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name && *name) break;
+  }
+  if (!name) return false;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+// The colours a terminal declares: 24-bit by COLORTERM, 256 by its TERM
+// name; none at all when the user set NO_COLOR.
+ColourDepth colourDepth(const char* term) {
+  if (std::getenv("NO_COLOR")) return ColourDepth::kNone;
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+    return ColourDepth::kTrue;
+  if (term && std::strstr(term, "256color")) return ColourDepth::k256;
+  return ColourDepth::kNone;
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal() {
+  const char* term = std::getenv("TERM");
+  // A dumb terminal cannot place a cursor: it is written to as redirected
+  // output is, in plain lines, and never painted on.
+  dumb_ = !term || !*term || std::strcmp(term, "dumb") == 0;
+  inputTty_ = isatty(STDIN_FILENO) == 1;
+  outputTty_ = isatty(STDOUT_FILENO) == 1 && !dumb_;
+  if (outputTty_) {
+    screenFd_ = STDOUT_FILENO;
+  } else if (!dumb_) {
+    screenFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ownScreenFd_ = screenFd_ >= 0;
+  }
+  traits_.utf8 = localeIsUtf8();
+  traits_.colours = colourDepth(term);
+  traits_.linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
+  decoder_ = KeyDecoder(traits_.utf8);
+  screen_ = std::make_unique<VtScreen>(traits_, static_cast<VtScreen::Port&>(*this));
+  emergency_ = screen_->emergencyRestore();
+  installSignalHandlers();
+  enterRawMode();
+}
+
+PosixTerminal::~PosixTerminal() {
+  release();
+  if (ownScreenFd_) close(screenFd_);
+}
+
+void PosixTerminal::enterRawMode() {
+  modeFd_ = inputTty_ ? STDIN_FILENO : screenFd_;
+  if (modeFd_ < 0 || tcgetattr(modeFd_, &saved_) != 0) return;
+  termios raw = saved_;
+  if (inputTty_) {
+    // Every key as it is pressed: no line editing, no echo, no signals from
+    // keys (Ctrl+C is a key here), no flow control, no CR translation.
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cflag |= CS8;
+  } else {
+    // Keys are not read from this terminal: keep them off the screen, but let
+    // the interrupt key make its break signal.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+  }
+  // Output goes out as it is sent when this is the terminal painted on: the
+  // painter writes its own CR LF.
+  if (modeFd_ == screenFd_ || (inputTty_ && (outputTty_ || dumb_))) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(modeFd_, TCSADRAIN, &raw) != 0) return;
+  raw_ = true;
+  armEmergencyRestore();
+}
+
+void PosixTerminal::armEmergencyRestore() {
+  if (raw_) kromatik::setEmergencyRestore(screenFd_ >= 0 ? screenFd_ : modeFd_, &saved_, emergency_.c_str());
+}
+
+void PosixTerminal::showScreen(ScreenModel& model, bool cursorVisible, CursorShape shape) {
+  if (screenFd_ < 0) return;
+  screen_->show(model, cursorVisible, shape);
+  if (std::string restore = screen_->emergencyRestore(); restore != emergency_) {
+    emergency_ = std::move(restore);
+    armEmergencyRestore();
+  }
+}
+
+void PosixTerminal::handBackScreen(const ScreenModel& model) {
+  if (screenFd_ < 0) return;
+  // The answer about the cursor style may still be on its way in: take it
+  // in (keys typed with it at the very end are dropped), so that it is
+  // given back and does not reach the shell.
+  if (inputTty_ && screen_->awaitingCursorStyle()) {
+    std::vector<Key> dropped;
+    readKeys(dropped, kEscapeWaitMs);
+  }
+  screen_->handBack(model);
+}
+
+void PosixTerminal::release() {
+  if (!raw_) return;
+  tcsetattr(modeFd_, TCSADRAIN, &saved_);
+  raw_ = false;
+  kromatik::setEmergencyRestore(-1, nullptr, "");
+}
+
+void PosixTerminal::reclaim() { enterRawMode(); }
+
+void PosixTerminal::endAsAsked() { endAsSignalled(); }
+
+void PosixTerminal::suspend() {
+  kill(getpid(), SIGSTOP);  // returns once the process is continued
+}
+
+void PosixTerminal::sleepMs(int ms) {
+  timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
+  nanosleep(&pause, nullptr);
+}
+
+ScreenSize PosixTerminal::screenSize() {
+  winsize ws{};
+  if (screenFd_ >= 0 && ioctl(screenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    return {ws.ws_row, ws.ws_col};
+  return {};
+}
+
+void PosixTerminal::write(std::string_view bytes) {
+  if (screenFd_ >= 0) writeAll(screenFd_, bytes);
+}
+
+void PosixTerminal::writeStream(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+
+void PosixTerminal::bell() {
+  if (dumb_ && isatty(STDOUT_FILENO) == 1)
+    writeStream("\a");  // a dumb terminal still rings
+  else
+    write("\a");
+}
+
+std::optional<CursorPosition> PosixTerminal::askCursor() {
+  if (screenFd_ < 0 || !inputTty_) return std::nullopt;
+  write("\x1b[6n");
+  const long long deadline = nowMs() + kCursorReplyWaitMs;
+  std::string got;
+  for (;;) {
+    if (auto position = takeCursorReply(got)) {
+      early_ += got;
+      return position;
+    }
+    const long long left = deadline - nowMs();
+    if (left <= 0) break;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[64];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  early_ += got;
+  return std::nullopt;
+}
+
+InputEvent PosixTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
+  std::uint8_t bytes[256];
+  int count = 0;
+  const InputEvent event = readBytes(bytes, sizeof bytes, count, timeoutMs);
+  if (event != InputEvent::kInput) return event;
+  std::vector<Key> decoded;
+  for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], decoded);
+  // A sequence cut short waits briefly for its rest; a lone ESC that nothing
+  // follows is the Esc key.
+  while (decoder_.holding()) {
+    if (readBytes(bytes, sizeof bytes, count, kEscapeWaitMs) != InputEvent::kInput) {
+      decoder_.expire(decoded);
+      break;
+    }
+    for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], decoded);
+  }
+  keep(decoded, keys);
+  return InputEvent::kInput;
+}
+
+void PosixTerminal::keep(std::vector<Key>& decoded, std::vector<Key>& keys) {
+  for (const Key& key : decoded) {
+    if (key.kind == Key::Kind::kReply)
+      screen_->setUserCursorStyle(key.code);
+    else
+      keys.push_back(key);
+  }
+}
+
+InputEvent PosixTerminal::readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) {
+  count = 0;
+  if (!early_.empty()) {
+    count = static_cast<int>(std::min<std::size_t>(early_.size(), static_cast<std::size_t>(capacity)));
+    std::memcpy(buffer, early_.data(), static_cast<std::size_t>(count));
+    early_.erase(0, static_cast<std::size_t>(count));
+    return InputEvent::kInput;
+  }
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready <= 0 || (fds[1].revents & POLLIN)) return InputEvent::kNothing;
+  if (fds[0].revents & POLLNVAL) return InputEvent::kEnd;
+  const ssize_t n = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
+  if (n > 0) {
+    count = static_cast<int>(n);
+    return InputEvent::kInput;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return InputEvent::kNothing;
+  return InputEvent::kEnd;
+}
+
+void PosixTerminal::discardInput() {
+  early_.clear();
+  if (inputTty_) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+unsigned PosixTerminal::takeEvents() { return takeRaisedSignals(); }
+
+}  // namespace kromatik

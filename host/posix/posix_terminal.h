@@ -1,0 +1,70 @@
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+#include "host/host_terminal.h"
+#include "host/vt/key_decoder.h"
+#include "host/vt/vt_screen.h"
+
+namespace kromatik {
+
+// The real terminal: standard input and output, /dev/tty when standard
+// output is redirected, raw mode, the signals, and the VT screen and keys.
+class PosixTerminal final : public HostTerminal, private VtScreen::Port {
+ public:
+  PosixTerminal();
+  ~PosixTerminal() override;
+
+  bool inputIsConsole() const override { return inputTty_; }
+  bool outputIsConsole() const override { return outputTty_; }
+  bool hasScreen() const override { return screenFd_ >= 0; }
+  TerminalTraits traits() const override { return traits_; }
+  void showScreen(ScreenModel& model, bool cursorVisible, CursorShape shape) override;
+  void forgetScreen() override { screen_->forget(); }
+  CursorPosition startPosition() override { return screen_->startPosition(); }
+  void handBackScreen(const ScreenModel& model) override;
+  void bell() override;
+  void writeStream(std::string_view bytes) override;
+  InputEvent readKeys(std::vector<Key>& keys, int timeoutMs) override;
+  InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) override;
+  void discardInput() override;
+  unsigned takeEvents() override;
+  void release() override;
+  void reclaim() override;
+  void suspend() override;
+  void sleepMs(int ms) override;
+  void endAsAsked() override;
+
+ private:
+  // How long a lone ESC waits for the rest of a sequence.
+  static constexpr int kEscapeWaitMs = 30;
+
+  // VtScreen::Port
+  void write(std::string_view bytes) override;
+  ScreenSize screenSize() override;
+  std::optional<CursorPosition> askCursor() override;
+
+  void enterRawMode();
+  void armEmergencyRestore();
+  // Keys of the decoded bytes; the terminal's answers go to the screen.
+  void keep(std::vector<Key>& decoded, std::vector<Key>& keys);
+
+  bool dumb_ = false;  // TERM unset, empty or "dumb"
+  bool inputTty_ = false;
+  bool outputTty_ = false;
+  int screenFd_ = -1;
+  bool ownScreenFd_ = false;
+  int modeFd_ = -1;  // the terminal whose settings were changed
+  termios saved_{};
+  bool raw_ = false;
+  TerminalTraits traits_;
+  std::unique_ptr<VtScreen> screen_;
+  KeyDecoder decoder_{true};
+  std::string emergency_;
+  std::string early_;  // keys that came in while the cursor was asked for
+};
+
+}  // namespace kromatik

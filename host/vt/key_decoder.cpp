@@ -1,0 +1,323 @@
+#include "host/vt/key_decoder.h"
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "core/glyphs.h"
+
+namespace kromatik {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27;
+constexpr std::size_t kLongestSequence = 32;
+
+enum Modifier : int { kShift = 1, kAlt = 2, kCtrl = 4 };
+
+// A function key 1 to 12 with the modifier bits.
+std::optional<Key> functionKey(int n, int mods) {
+  if (n < 1 || n > 12) return std::nullopt;
+  const bool high = n > 10;
+  const int offset = high ? n - 11 : n - 1;
+  switch (mods) {
+    case 0: return Key::extended(static_cast<std::uint8_t>((high ? scan::kF11 : scan::kF1) + offset));
+    case kShift: return Key::extended(static_cast<std::uint8_t>((high ? scan::kShiftF11 : scan::kShiftF1) + offset));
+    case kCtrl: return Key::extended(static_cast<std::uint8_t>((high ? scan::kCtrlF11 : scan::kCtrlF1) + offset));
+    case kAlt: return Key::extended(static_cast<std::uint8_t>((high ? scan::kAltF11 : scan::kAltF1) + offset));
+    case kCtrl | kShift:
+      // No PC key: the second stand-ins for the watched keys, which every
+      // common terminal sends and none keeps for itself.
+      if (n == 9) return Key{Key::Kind::kBreak, 0};
+      if (n == 10) return Key{Key::Kind::kPause, 0};
+      if (n == 12) return Key{Key::Kind::kEcho, 0};
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+// A cursor or editing key; Shift alone leaves it as it is, as on the PC.
+std::optional<Key> navigationKey(std::uint8_t plain, int mods) {
+  if (mods == 0 || mods == kShift) return Key::extended(plain);
+  if (mods != kCtrl) return std::nullopt;
+  switch (plain) {
+    case scan::kLeft: return Key::extended(scan::kCtrlLeft);
+    case scan::kRight: return Key::extended(scan::kCtrlRight);
+    case scan::kHome: return Key::extended(scan::kCtrlHome);
+    case scan::kEnd: return Key::extended(scan::kCtrlEnd);
+    case scan::kPageUp: return Key::extended(scan::kCtrlPageUp);
+    case scan::kPageDown: return Key::extended(scan::kCtrlPageDown);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<std::uint8_t> letterKey(char final) {
+  switch (final) {
+    case 'A': return scan::kUp;
+    case 'B': return scan::kDown;
+    case 'C': return scan::kRight;
+    case 'D': return scan::kLeft;
+    case 'H': return scan::kHome;
+    case 'F': return scan::kEnd;
+    default: return std::nullopt;
+  }
+}
+
+// The key of ESC [ n ~ (rxvt: ESC [ n ^ and ESC [ n $).
+std::optional<Key> tildeKey(int n, int mods) {
+  switch (n) {
+    case 1: case 7: return navigationKey(scan::kHome, mods);
+    case 4: case 8: return navigationKey(scan::kEnd, mods);
+    case 2: return navigationKey(scan::kInsert, mods);
+    case 3: return navigationKey(scan::kDelete, mods);
+    case 5: return navigationKey(scan::kPageUp, mods);
+    case 6: return navigationKey(scan::kPageDown, mods);
+    case 11: case 12: case 13: case 14: case 15: return functionKey(n - 10, mods);
+    case 17: case 18: case 19: case 20: case 21: return functionKey(n - 11, mods);
+    case 23: case 24: return functionKey(n - 12, mods);
+    default: break;
+  }
+  // VT220 F13 to F20: Shift with F3 to F10 on rxvt and the Linux console.
+  static constexpr int kShifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
+  for (int i = 0; i < 8; ++i)
+    if (kShifted[i] == n) return functionKey(3 + i, kShift | mods);
+  return std::nullopt;
+}
+
+std::optional<Key> altKey(std::uint8_t byte) {
+  static constexpr char kRows[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";
+  const char upper = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte);
+  if (upper >= 'A' && upper <= 'Z') {
+    const void* at = std::memchr(kRows, upper, sizeof kRows - 1);
+    return Key::extended(static_cast<std::uint8_t>(16 + (static_cast<const char*>(at) - kRows)));
+  }
+  if (byte >= '1' && byte <= '9') return Key::extended(static_cast<std::uint8_t>(scan::kAlt1 + byte - '1'));
+  if (byte == '0') return Key::extended(scan::kAlt1 + 9);
+  if (byte == '-') return Key::extended(scan::kAltMinus);
+  if (byte == '=') return Key::extended(scan::kAltEquals);
+  return std::nullopt;
+}
+
+void push(std::vector<Key>& keys, std::optional<Key> key) {
+  if (key) keys.push_back(*key);
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& keys) {
+  switch (state_) {
+    case State::kDcsStart: dcsStart(byte, keys); break;
+    case State::kDcs: dcs(byte, keys); break;
+    case State::kGround: ground(byte, keys); break;
+    case State::kEscape: escape(byte, keys); break;
+    case State::kCsi: csi(byte, keys); break;
+    case State::kSs3: ss3(byte, keys); break;
+    case State::kLinuxFunction:
+      state_ = State::kGround;
+      if (byte >= 'A' && byte <= 'E') push(keys, functionKey(byte - 'A' + 1, 0));
+      break;
+    case State::kUtf8: utf8(byte, keys); break;
+    case State::kSkip:
+      if (byte >= 0x40 && byte <= 0x7E) state_ = State::kGround;
+      break;
+  }
+}
+
+void KeyDecoder::expire(std::vector<Key>& keys) {
+  if (state_ == State::kEscape) {
+    if (alt_) keys.push_back(Key::character(kEsc));  // Esc pressed twice
+    keys.push_back(Key::character(kEsc));
+  } else if (state_ == State::kDcsStart && params_.empty()) {
+    push(keys, altKey('P'));
+  }
+  alt_ = false;
+  state_ = State::kGround;
+}
+
+void KeyDecoder::ground(std::uint8_t byte, std::vector<Key>& keys) {
+  if (byte == kEsc) {
+    state_ = State::kEscape;
+  } else if (byte == 127) {
+    keys.push_back(Key::character(8));  // the Backspace key of most terminals
+  } else if (byte == 0) {
+    keys.push_back(Key::extended(scan::kCtrl2));
+  } else if (byte < 128) {
+    keys.push_back(Key::character(byte));
+  } else if (!utf8_) {
+    character(byte, keys);  // Latin-1
+  } else if (byte >= 0xC2 && byte <= 0xF4) {
+    continuations_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+    codePoint_ = byte & (0x3F >> continuations_);
+    state_ = State::kUtf8;
+  }
+}
+
+// A code point typed: a C1 code is a control key with the eighth-bit Alt;
+// any other character goes in where the code page has it, else rings.
+void KeyDecoder::character(char32_t codePoint, std::vector<Key>& keys) {
+  if (codePoint >= 0x80 && codePoint <= 0x9F) return meta(static_cast<std::uint8_t>(codePoint - 0x80), keys);
+  if (auto code = codeForUnicode(codePoint))
+    keys.push_back(Key::character(*code));
+  else
+    keys.push_back({Key::Kind::kNoCode, 0});
+}
+
+// Alt with a control character, sent with the eighth bit set.
+void KeyDecoder::meta(std::uint8_t control, std::vector<Key>& keys) {
+  if (control == kEsc) return;  // Alt+Esc: no key of the PC's
+  state_ = State::kEscape;
+  escape(control, keys);
+}
+
+void KeyDecoder::utf8(std::uint8_t byte, std::vector<Key>& keys) {
+  if ((byte & 0xC0) != 0x80) {  // broken: drop what was held, start afresh
+    state_ = State::kGround;
+    ground(byte, keys);
+    return;
+  }
+  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+  if (--continuations_ > 0) return;
+  state_ = State::kGround;
+  character(codePoint_, keys);
+}
+
+void KeyDecoder::escape(std::uint8_t byte, std::vector<Key>& keys) {
+  state_ = State::kGround;
+  params_.clear();
+  const bool alt = std::exchange(alt_, false);
+  switch (byte) {
+    case '[': alt_ = alt; state_ = State::kCsi; return;
+    case 'O': alt_ = alt; state_ = State::kSs3; return;
+    case kEsc:
+      // ESC ESC: Alt with the sequence that follows, or Esc twice.
+      if (alt) keys.push_back(Key::character(kEsc));
+      alt_ = true;
+      state_ = State::kEscape;
+      return;
+    default: break;
+  }
+  if (alt) keys.push_back(Key::character(kEsc));  // ESC ESC x: Esc, then Alt+x
+  switch (byte) {
+    case 'P': state_ = State::kDcsStart; return;  // Alt+P, or a reply
+    case 0x03: keys.push_back({Key::Kind::kBreak, 0}); return;
+    case 0x13: keys.push_back({Key::Kind::kPause, 0}); return;
+    case 0x10: keys.push_back({Key::Kind::kEcho, 0}); return;
+    default: push(keys, altKey(byte)); return;
+  }
+}
+
+void KeyDecoder::csi(std::uint8_t byte, std::vector<Key>& keys) {
+  if (byte == '[' && params_.empty()) {
+    state_ = State::kLinuxFunction;
+  } else if (byte == kEsc) {
+    alt_ = false;
+    state_ = State::kEscape;  // broken off by a new sequence
+  } else if (byte < 0x20) {
+    state_ = State::kGround;
+    ground(byte, keys);
+  } else if (byte >= 0x40 || byte == '$') {
+    state_ = State::kGround;
+    dispatchCsi(static_cast<char>(byte), keys);
+  } else if (params_.size() >= kLongestSequence) {
+    state_ = State::kSkip;
+  } else {
+    params_ += static_cast<char>(byte);
+  }
+}
+
+void KeyDecoder::ss3(std::uint8_t byte, std::vector<Key>& keys) {
+  if (byte >= '0' && byte <= '9' && params_.size() < 2) {
+    params_ += static_cast<char>(byte);  // old xterm: ESC O 5 P
+    return;
+  }
+  state_ = State::kGround;
+  const int mods = (params_.empty() ? 0 : std::stoi(params_) - 1) | (std::exchange(alt_, false) ? kAlt : 0);
+  const char final = static_cast<char>(byte);
+  if (auto plain = letterKey(final)) {
+    push(keys, navigationKey(*plain, mods));
+  } else if (final >= 'P' && final <= 'S') {
+    push(keys, functionKey(final - 'P' + 1, mods));
+  } else if (final >= 'a' && final <= 'd') {  // rxvt Ctrl+arrows
+    static constexpr std::uint8_t kArrows[] = {scan::kUp, scan::kDown, scan::kRight, scan::kLeft};
+    push(keys, navigationKey(kArrows[final - 'a'], kCtrl));
+  }
+}
+
+// ESC P: the start of the terminal's answer "1 $ r" (or "0 $ r" for no
+// answer), or else Alt+P and the keys after it.
+void KeyDecoder::dcsStart(std::uint8_t byte, std::vector<Key>& keys) {
+  static constexpr std::string_view kAnswer = "?$r";
+  const std::size_t at = params_.size();
+  const bool fits = at == 0 ? (byte == '0' || byte == '1') : byte == static_cast<std::uint8_t>(kAnswer[at]);
+  if (!fits) {
+    const std::string held = std::exchange(params_, {});
+    state_ = State::kGround;
+    push(keys, altKey('P'));
+    for (char c : held) feed(static_cast<std::uint8_t>(c), keys);
+    feed(byte, keys);
+    return;
+  }
+  params_ += static_cast<char>(byte);
+  if (params_.size() == kAnswer.size()) state_ = State::kDcs;
+}
+
+// The answer's text up to ESC \ (or BEL): "N q" is cursor style N.
+void KeyDecoder::dcs(std::uint8_t byte, std::vector<Key>& keys) {
+  if (byte == kEsc || byte == 7) {
+    const std::string answer = params_.substr(3);
+    const bool valid = params_[0] == '1';
+    state_ = byte == kEsc ? State::kSkip : State::kGround;  // the '\\' of ESC \\ is dropped
+    params_.clear();
+    std::size_t digits = 0;
+    while (digits < answer.size() && digits < 2 && answer[digits] >= '0' && answer[digits] <= '9') ++digits;
+    if (valid && digits > 0 && answer.substr(digits) == " q")
+      keys.push_back({Key::Kind::kReply, static_cast<std::uint8_t>(std::stoi(answer.substr(0, digits)))});
+    return;
+  }
+  if (params_.size() < kLongestSequence) params_ += static_cast<char>(byte);
+}
+
+void KeyDecoder::dispatchCsi(char final, std::vector<Key>& keys) {
+  // Private replies (ESC [ ? ...) and anything with other bytes are no keys.
+  int numbers[2] = {0, 0};
+  int count = 0;
+  bool seen = false;
+  for (char c : params_) {
+    if (c >= '0' && c <= '9') {
+      if (count >= 2) return;
+      numbers[count] = numbers[count] * 10 + (c - '0');
+      if (numbers[count] > 9999) return;
+      seen = true;
+    } else if (c == ';' && count < 1) {
+      ++count;
+    } else {
+      return;
+    }
+  }
+  if (seen || count > 0) ++count;
+  const int n = numbers[0];
+  const int sent = count == 2 ? numbers[1] - 1 : 0;
+  if (sent < 0 || sent > 15) return;
+  const int mods = sent | (std::exchange(alt_, false) ? kAlt : 0);
+  const bool plainOrOne = count == 0 || (count == 2 && n == 1);
+
+  if (auto plain = letterKey(final)) {
+    if (plainOrOne) push(keys, navigationKey(*plain, mods));
+  } else if (final >= 'P' && final <= 'S') {
+    if (plainOrOne) push(keys, functionKey(final - 'P' + 1, mods));
+  } else if (final == 'Z' && count == 0) {
+    keys.push_back(Key::extended(scan::kShiftTab));
+  } else if (final == '~' && count >= 1) {
+    push(keys, tildeKey(n, mods));
+  } else if ((final == '^' || final == '$' || final == '@') && count == 1) {
+    push(keys, tildeKey(n, (final == '^' ? kCtrl : final == '$' ? kShift : kCtrl | kShift) | mods));
+  } else if (final >= 'a' && final <= 'd' && count == 0) {  // rxvt Shift+arrows
+    static constexpr std::uint8_t kArrows[] = {scan::kUp, scan::kDown, scan::kRight, scan::kLeft};
+    push(keys, navigationKey(kArrows[final - 'a'], kShift | mods));
+  } else if (final == 'u' && count == 2 && n == 127 && mods == kCtrl) {
+    keys.push_back(Key::character(127));  // Ctrl+Backspace in the CSI u form
+  }
+}
+
+}  // namespace kromatik

@@ -1,0 +1,63 @@
+// Turns the bytes a terminal sends into key presses: the CSI and SS3 forms
+// of xterm and VT220-style terminals with xterm modifier parameters (1;m),
+// the Linux console (ESC [ [ A..E), rxvt ($ ^ suffixes, ESC O a..d) and
+// tmux/screen, Alt as an ESC prefix, and UTF-8 text. Sequences it does not
+// know are dropped whole; none of their bytes becomes a character.
+//
+// Alt reaches a program two ways: as an ESC before the key's own bytes (a
+// whole sequence too: ESC ESC [ D is Alt+Left), or as the eighth bit, which
+// makes C1 codes of the control keys (0x83 is Alt+Ctrl+C). Without UTF-8 the
+// bytes 0xA0 to 0xFF are Latin-1 characters, taken where the PC code page
+// has them.
+//
+// Stand-ins for the PC's watched keys: Alt+Ctrl+C (ESC 0x03) or Ctrl+Shift+F9
+// is Ctrl+Break, Alt+Ctrl+S (ESC 0x13) or Ctrl+Shift+F10 is Ctrl+Num Lock,
+// Alt+Ctrl+P (ESC 0x10) or Ctrl+Shift+F11 is Ctrl+PrtSc.
+//
+// The terminal's answer to the cursor-style question (ESC P 1 $ r N SP q
+// ESC \) is a reply, never keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/key.h"
+
+namespace kromatik {
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
+
+  // Decodes one byte; keys that it completes are appended.
+  void feed(std::uint8_t byte, std::vector<Key>& keys);
+  // True while part of a sequence is held, waiting for the rest.
+  bool holding() const { return state_ != State::kGround; }
+  // The rest did not come in time: a lone ESC is the Esc key, any other
+  // unfinished sequence is dropped.
+  void expire(std::vector<Key>& keys);
+
+ private:
+  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8, kSkip, kDcsStart, kDcs };
+
+  void ground(std::uint8_t byte, std::vector<Key>& keys);
+  void escape(std::uint8_t byte, std::vector<Key>& keys);
+  void csi(std::uint8_t byte, std::vector<Key>& keys);
+  void ss3(std::uint8_t byte, std::vector<Key>& keys);
+  void utf8(std::uint8_t byte, std::vector<Key>& keys);
+  void dcsStart(std::uint8_t byte, std::vector<Key>& keys);
+  void dcs(std::uint8_t byte, std::vector<Key>& keys);
+  void dispatchCsi(char final, std::vector<Key>& keys);
+  void meta(std::uint8_t control, std::vector<Key>& keys);
+  void character(char32_t codePoint, std::vector<Key>& keys);
+
+  bool utf8_;
+  State state_ = State::kGround;
+  std::string params_;
+  bool alt_ = false;  // an ESC came before this sequence
+  char32_t codePoint_ = 0;
+  int continuations_ = 0;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,288 @@
+#include "host/vt/terminal_painter.h"
+
+#include <algorithm>
+
+#include "core/glyphs.h"
+
+namespace kromatik {
+
+namespace {
+
+constexpr int kCursorForwardCost = 4;  // ESC [ n C for a short distance
+constexpr const char* kCursorColour = "\x1b]12;#aaaaaa\x07";  // the console's light grey
+constexpr const char* kUserCursorColour = "\x1b]112\x07";
+
+void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+// The colour of the 6x6x6 cube of a 256-colour terminal nearest to one.
+int cubeIndex(std::uint32_t rgb) {
+  const auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+  return 16 + 36 * level((rgb >> 16) & 0xFF) + 6 * level((rgb >> 8) & 0xFF) + level(rgb & 0xFF);
+}
+
+}  // namespace
+
+TerminalPainter::TerminalPainter(TerminalTraits traits) : traits_(traits) {}
+
+void TerminalPainter::resize(int rows, int columns) {
+  rows_ = std::max(rows, 1);
+  columns_ = std::max(columns, 1);
+  forget();
+}
+
+void TerminalPainter::forget() {
+  shown_.fill(Shown{});
+  cursorRow_ = cursorColumn_ = 0;
+  forgotten_ = true;
+  started_ = false;
+}
+
+int TerminalPainter::visibleRows() const { return std::min(rows_, ScreenModel::kRows); }
+int TerminalPainter::visibleColumns() const { return std::min(columns_, ScreenModel::kColumns); }
+
+bool TerminalPainter::needs(const ScreenModel& model, int row, int column) const {
+  if (!model.touched(row, column)) return false;
+  const Shown& s = shown(row, column);
+  return !s.known || s.code != model.cell(row, column) || s.swatch != model.swatch(row, column);
+}
+
+std::string TerminalPainter::paint(ScreenModel& model, bool cursorVisible, CursorShape shape) {
+  std::string out;
+  if (!started_) {
+    out += "\x1b[0;37;40m";
+    started_ = true;
+  }
+  const int scrolls = model.takeScrolls();
+  const bool cleared = model.takeCleared();
+  bool erased = false;
+  if (cleared || forgotten_) {
+    int differing = 0;
+    bool unknown = false;
+    bool allTouched = true;
+    for (int r = 1; r <= visibleRows(); ++r) {
+      bool rowDiffers = false;
+      for (int c = 1; c <= visibleColumns(); ++c) {
+        unknown |= !shown(r, c).known;
+        allTouched &= model.touched(r, c);
+        rowDiffers |= needs(model, r, c);
+      }
+      differing += rowDiffers;
+    }
+    // One erase is cheaper than blanking most rows one by one, and after a
+    // resize it also clears what the terminal made of the old picture.
+    if ((cleared && (unknown || differing * 3 > visibleRows())) || (forgotten_ && allTouched)) {
+      eraseAll(out);
+      erased = true;
+    }
+    forgotten_ = false;
+  }
+  // After a clear the cells are repainted anyway; a scroll only saves bytes
+  // when the old picture is still there to move.
+  if (!erased && !cleared && scrolls > 0) scroll(out, scrolls);
+  for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
+  if (cursorVisible && (!shapeChanged_ || shape != shape_)) {
+    if (!shapeChanged_ && !traits_.linuxConsole) {
+      // Asked before the shape changes, so the answer is the user's own.
+      if (!styleAsked_ && userCursorStyle_ < 0) out += "\x1bP$q q\x1b\\";
+      styleAsked_ = true;
+      out += kCursorColour;  // a black cursor would vanish on the black screen
+      colourSet_ = true;
+    }
+    shape_ = shape;
+    shapeChanged_ = true;
+    const bool half = shape == CursorShape::kHalfBlock;
+    out += traits_.linuxConsole ? (half ? "\x1b[?4c" : "\x1b[?2c") : (half ? "\x1b[1 q" : "\x1b[3 q");
+  }
+  setBackground(out, 0);
+  placeCursor(out, model);
+  if (cursorVisible != cursorVisible_) {
+    out += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    cursorVisible_ = cursorVisible;
+  }
+  return out;
+}
+
+void TerminalPainter::eraseAll(std::string& out) {
+  setBackground(out, 0);  // erasing fills with the current background
+  out += "\x1b[H\x1b[2J";
+  for (Shown& s : shown_) s = Shown{ScreenModel::kBlank, true};
+  cursorRow_ = cursorColumn_ = 1;
+}
+
+void TerminalPainter::scroll(std::string& out, int count) {
+  setBackground(out, 0);
+  const int bottom = std::min(rows_, ScreenModel::kWindowBottom);
+  count = std::min(count, bottom);
+  out += "\x1b[1;";
+  appendNumber(out, bottom);
+  out += "r\x1b[";
+  appendNumber(out, bottom);
+  out += ";1H";
+  out.append(static_cast<std::size_t>(count), '\n');
+  out += "\x1b[r";
+  const int cols = ScreenModel::kColumns;
+  auto windowEnd = shown_.begin() + bottom * cols;
+  std::copy(shown_.begin() + count * cols, windowEnd, shown_.begin());
+  std::fill(windowEnd - count * cols, windowEnd, Shown{ScreenModel::kBlank, true});
+  cursorRow_ = cursorColumn_ = 0;
+}
+
+void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int row) {
+  const int width = visibleColumns();
+  // The run of touched blanks that ends the row can go with one erase.
+  int tail = width + 1;
+  while (tail > 1 && model.touched(row, tail - 1) && model.cell(row, tail - 1) == ScreenModel::kBlank &&
+         !model.swatch(row, tail - 1))
+    --tail;
+  int tailNeeds = 0;
+  for (int c = tail; c <= width; ++c) tailNeeds += needs(model, row, c);
+  const int end = tailNeeds > kCursorForwardCost ? tail - 1 : width;
+
+  int c = 1;
+  while (c <= end) {
+    if (!needs(model, row, c)) {
+      ++c;
+      continue;
+    }
+    moveTo(out, row, c);
+    // Write on through short stretches that are already right: cheaper than
+    // a cursor move.
+    int last = c;
+    for (int k = c; k <= end && k - last <= kCursorForwardCost; ++k)
+      if (needs(model, row, k)) last = k;
+    for (int k = c; k <= last; ++k) writeCell(out, model, row, k);
+    c = last + 1;
+  }
+  if (end < width) {
+    moveTo(out, row, tail);
+    setBackground(out, 0);
+    out += "\x1b[K";
+    for (int k = tail; k <= width; ++k) shown(row, k) = Shown{ScreenModel::kBlank, true};
+  }
+}
+
+void TerminalPainter::writeCell(std::string& out, const ScreenModel& model, int row, int column) {
+  const std::uint8_t code = model.cell(row, column);
+  const std::uint32_t swatch = model.swatch(row, column);
+  setBackground(out, swatch);
+  if (traits_.utf8)
+    out += glyphUtf8(code);
+  else
+    out += glyphAscii(code);
+  shown(row, column) = Shown{code, true, swatch};
+  cursorRow_ = row;
+  // In the last column the terminal holds the cursor in a pending wrap.
+  cursorColumn_ = column < columns_ ? column + 1 : 0;
+}
+
+void TerminalPainter::setBackground(std::string& out, std::uint32_t swatch) {
+  if (swatch == background_) return;
+  background_ = swatch;
+  if (!swatch) {
+    out += "\x1b[40m";
+  } else if (traits_.colours == ColourDepth::kTrue) {
+    out += "\x1b[48;2;";
+    appendNumber(out, static_cast<int>((swatch >> 16) & 0xFF));
+    out += ';';
+    appendNumber(out, static_cast<int>((swatch >> 8) & 0xFF));
+    out += ';';
+    appendNumber(out, static_cast<int>(swatch & 0xFF));
+    out += 'm';
+  } else {
+    out += "\x1b[48;5;";
+    appendNumber(out, cubeIndex(swatch));
+    out += 'm';
+  }
+}
+
+namespace {
+
+// ESC [ n X, the count left out where it is 1.
+std::string cursorSequence(int n, char final) {
+  std::string out = "\x1b[";
+  if (n != 1) out += std::to_string(n);
+  return out + final;
+}
+
+}  // namespace
+
+// Moves the cursor by the shortest bytes that surely get there: relative
+// moves, CR, BS and LF where the cursor's place is known, else the absolute
+// form. LF is used only above the last row, so it never scrolls.
+void TerminalPainter::moveTo(std::string& out, int row, int column) {
+  if (cursorRow_ == row && cursorColumn_ == column) return;
+  std::string best = "\x1b[";
+  if (row != 1 || column != 1) {
+    appendNumber(best, row);
+    if (column != 1) {
+      best += ';';
+      appendNumber(best, column);
+    }
+  }
+  best += 'H';
+  if (cursorRow_ != 0) {
+    std::string vertical;
+    if (row < cursorRow_) {
+      vertical = cursorSequence(cursorRow_ - row, 'A');
+    } else if (row > cursorRow_) {
+      vertical = cursorSequence(row - cursorRow_, 'B');
+      if (row <= rows_ && row - cursorRow_ < static_cast<int>(vertical.size()))
+        vertical.assign(static_cast<std::size_t>(row - cursorRow_), '\n');
+    }
+    const auto consider = [&best](std::string candidate) {
+      if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    // From the known column (not while a wrap is pending there), or from
+    // column 1 after a CR.
+    if (cursorColumn_ != 0) {
+      const int by = column - cursorColumn_;
+      if (by == 0) consider(vertical);
+      if (by > 0) consider(vertical + cursorSequence(by, 'C'));
+      if (by < 0) consider(vertical + (-by <= 3 ? std::string(static_cast<std::size_t>(-by), '\b') : cursorSequence(-by, 'D')));
+    }
+    consider(vertical + '\r' + (column > 1 ? cursorSequence(column - 1, 'C') : ""));
+  }
+  out += best;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void TerminalPainter::placeCursor(std::string& out, const ScreenModel& model) {
+  moveTo(out, std::min(model.row(), rows_),
+         std::min({model.column(), ScreenModel::kColumns, columns_}));
+}
+
+std::string TerminalPainter::finish(const ScreenModel& model) {
+  std::string out;
+  placeCursor(out, model);
+  if (model.column() != 1) out += "\r\n";
+  out += "\x1b[0m";
+  background_ = 0;
+  started_ = false;
+  out += cursorRestore();
+  if (!cursorVisible_) out += "\x1b[?25h";
+  shapeChanged_ = false;
+  colourSet_ = false;
+  cursorVisible_ = true;
+  return out;
+}
+
+// The user's cursor shape and colour, where the program changed them.
+std::string TerminalPainter::cursorRestore() const {
+  std::string out;
+  if (shapeChanged_) {
+    if (traits_.linuxConsole) {
+      out += "\x1b[?0c";
+    } else {
+      out += "\x1b[";
+      appendNumber(out, std::max(userCursorStyle_, 0));
+      out += " q";
+    }
+  }
+  if (colourSet_) out += kUserCursorColour;
+  return out;
+}
+
+std::string TerminalPainter::emergencyRestore() const { return "\x1b[0m\x1b[?25h" + cursorRestore() + "\r\n"; }
+
+}  // namespace kromatik

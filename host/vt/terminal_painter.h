@@ -1,0 +1,85 @@
+// Brings a terminal up to date with the screen model: only the cells that
+// changed since the last paint, as one string of control sequences.
+//
+// Sequences used: CUP (ESC[r;cH), CUF (ESC[nC), CR, LF, EL (ESC[K),
+// ED (ESC[2J), DECSTBM (ESC[t;br, ESC[r) around scrolls, SGR 0;37;40 and 0,
+// DECTCEM (ESC[?25h/l), DECSCUSR (ESC[n q) or the Linux console's ESC[?nc,
+// and for colour swatches SGR 48;2;r;g;b or 48;5;n and 40. When the cursor
+// is first shown it asks for the terminal's cursor style (DECRQSS, answered
+// among the keys) and makes the cursor light grey (OSC 12); the hand-back
+// restores both (DECSCUSR N, OSC 112).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/screen_model.h"
+#include "core/terminal_traits.h"
+
+namespace kromatik {
+
+class TerminalPainter {
+ public:
+  explicit TerminalPainter(TerminalTraits traits);
+
+  // The terminal's size; what it shows is taken as unknown afterwards.
+  void resize(int rows, int columns);
+  // Forget what the terminal shows (after a resize or a stop and continue).
+  void forget();
+
+  // The bytes that make the terminal show the model with the cursor as given.
+  std::string paint(ScreenModel& model, bool cursorVisible, CursorShape shape);
+  // The bytes that hand the terminal back: cursor shown at its place with
+  // its own shape, attributes reset, the cursor at the start of a fresh row.
+  std::string finish(const ScreenModel& model);
+  // What a sudden end must send to hand the terminal back as it was found.
+  std::string emergencyRestore() const;
+  // The cursor style the terminal reported before the program changed it.
+  void setUserCursorStyle(int style) { userCursorStyle_ = style; }
+  // Asked for the cursor style, and no answer yet.
+  bool awaitingCursorStyle() const { return styleAsked_ && userCursorStyle_ < 0; }
+
+ private:
+  struct Shown {
+    std::uint8_t code = ScreenModel::kBlank;
+    bool known = false;
+    std::uint32_t swatch = 0;
+  };
+
+  int visibleRows() const;
+  int visibleColumns() const;
+  bool needs(const ScreenModel& model, int row, int column) const;
+  void eraseAll(std::string& out);
+  void scroll(std::string& out, int count);
+  void paintRow(std::string& out, const ScreenModel& model, int row);
+  void writeCell(std::string& out, const ScreenModel& model, int row, int column);
+  // Sets the background for the next cells: a swatch, or 0 for black.
+  void setBackground(std::string& out, std::uint32_t swatch);
+  void moveTo(std::string& out, int row, int column);
+  void placeCursor(std::string& out, const ScreenModel& model);
+  std::string cursorRestore() const;
+  Shown& shown(int row, int column) { return shown_[(row - 1) * ScreenModel::kColumns + column - 1]; }
+  const Shown& shown(int row, int column) const {
+    return shown_[(row - 1) * ScreenModel::kColumns + column - 1];
+  }
+
+  TerminalTraits traits_;
+  int rows_ = ScreenModel::kRows;
+  int columns_ = ScreenModel::kColumns;
+  std::array<Shown, ScreenModel::kRows * ScreenModel::kColumns> shown_;
+  bool started_ = false;
+  bool forgotten_ = false;
+  // Where the terminal's cursor is; 0 when unknown.
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  bool cursorVisible_ = true;
+  bool shapeChanged_ = false;
+  bool styleAsked_ = false;
+  int userCursorStyle_ = -1;  // unknown: the terminal's default is restored
+  bool colourSet_ = false;
+  std::uint32_t background_ = 0;  // the swatch the terminal draws with, 0: black
+  CursorShape shape_ = CursorShape::kUnderline;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,214 @@
+#include "services/files/file_service.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "services/files/folder_names.h"
+
+namespace kromatik {
+
+namespace {
+
+constexpr int kEntryWidth = 18;
+constexpr char kCurrentDrive = 'C';
+
+// The 18 characters of one listing entry.
+std::string listingEntry(const std::string& name, bool directory) {
+  std::string base = name, extension;
+  if (name != "." && name != "..") {
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+      base = name.substr(0, dot);
+      extension = name.substr(dot);
+    }
+  } else {
+    extension = name;
+    base.clear();
+  }
+  base.resize(8, ' ');
+  extension.resize(4, ' ');
+  return base + extension + (directory ? "<DIR> " : "      ");
+}
+
+bool holdsWildcard(const std::string& component) { return component.find_first_of("*?") != std::string::npos; }
+
+}  // namespace
+
+// The drives as names see them: a current directory is presented folder by
+// folder through the short names (aliases included) its folders have, once
+// per drive and operation.
+class FileService::Drives final : public DriveTable {
+ public:
+  explicit Drives(FileService& files) : files_(files), presented_(files.presented_) {}
+  char currentDrive() const override { return kCurrentDrive; }
+  std::optional<std::vector<std::string>> currentDirectory(char drive) const override {
+    const auto known = presented_.find(drive);
+    if (known != presented_.end()) return known->second;
+    std::optional<std::vector<std::string>> parts;
+    if (const std::optional<std::string> root = files_.host_.driveRoot(drive)) {
+      parts.emplace();
+      std::string directory = *root;
+      for (const std::string& folder : files_.host_.currentDirectory(drive)) {
+        parts->push_back(files_.shortNameIn(directory, folder));
+        directory = files_.host_.child(directory, folder);
+      }
+    }
+    presented_.emplace(drive, parts);
+    return parts;
+  }
+
+ private:
+  FileService& files_;
+  std::map<char, std::optional<std::vector<std::string>>>& presented_;
+};
+
+FileService::FileService(HostFileSystem& host, Console& console, OpenFileTable& files)
+    : host_(host), console_(console), files_(files) {}
+
+std::string FileService::shortNameIn(const std::string& directory, const std::string& hostName) {
+  FolderNames names = FolderNames::ofHostName(hostName);
+  if (host_.forEachName(directory, [&](std::string_view name, bool hidden) { names.add(name, hidden); })) {
+    const std::vector<NamedEntry> found = names.take();
+    if (!found.empty()) return found.front().shortName;
+  }
+  // A folder that cannot be read still gets a short form.
+  if (std::optional<std::string> own = shortNameOf(hostName)) return *own;
+  const AliasBasis basis = aliasBasis(hostName);
+  return basis.base + "~1" + (basis.extension.empty() ? "" : "." + basis.extension);
+}
+
+std::vector<std::pair<std::string, HostEntry>> FileService::matchingEntries(const std::string& directory,
+                                                                            const std::string& pattern, bool root) {
+  // The open that follows a search of the same name reads the folder once:
+  // the last answer serves the very next question, if it is the same.
+  Lookup last = std::exchange(lastLookup_, Lookup{});
+  if (last.directory == directory && last.pattern == pattern && last.root == root) return last.entries;
+  std::vector<std::pair<std::string, HostEntry>> entries;
+  FolderNames names = FolderNames::matching(pattern);
+  if (!host_.forEachName(directory, [&](std::string_view name, bool hidden) { names.add(name, hidden); }))
+    return entries;
+  std::vector<NamedEntry> selected = names.take();
+  // A subdirectory's "." and ".." take their places among the names.
+  if (!root) {
+    for (const char* dot : {".", ".."}) {
+      if (!matchesPattern(dot, pattern)) continue;
+      const NamedEntry entry{dot, dot};
+      selected.insert(std::lower_bound(selected.begin(), selected.end(), entry,
+                                       [](const NamedEntry& a, const NamedEntry& b) { return a.shortName < b.shortName; }),
+                      entry);
+    }
+  }
+  // Only the selected names are looked at.
+  for (const NamedEntry& name : selected)
+    if (std::optional<HostEntry> entry = host_.look(directory, name.hostName)) entries.emplace_back(name.shortName, *entry);
+  lastLookup_ = Lookup{directory, pattern, root, entries};
+  return entries;
+}
+
+std::optional<std::string> FileService::hostDirectory(const ResolvedName& name) {
+  std::optional<std::string> root = host_.driveRoot(name.drive);
+  if (!root) return std::nullopt;
+  std::string directory = *root;
+  const std::vector<std::string> current = host_.currentDirectory(name.drive);
+  for (std::size_t i = 0; i < name.currentPrefix && i < current.size(); ++i) directory = host_.child(directory, current[i]);
+  for (std::size_t i = name.currentPrefix; i + 1 < name.components.size(); ++i) {
+    const std::string& wanted = name.components[i];
+    if (holdsWildcard(wanted)) return std::nullopt;  // no folder's name holds one
+    const auto entries = matchingEntries(directory, wanted, false);
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const auto& e) { return e.first == wanted && e.second.directory; });
+    if (it == entries.end()) return std::nullopt;
+    directory = host_.child(directory, it->second.name);
+  }
+  return directory;
+}
+
+void FileService::findFiles(std::string_view pattern) {
+  // A search starts the look at a name afresh; the open after it sees the
+  // current directories as the search did.
+  presented_.clear();
+  const Drives drives(*this);
+  const ResolvedName name = resolveName(pattern, drives);
+  std::string header{name.drive, ':', '\\'};
+  const std::vector<std::string> current = *drives.currentDirectory(name.drive);
+  for (std::size_t i = 0; i < current.size(); ++i) header += (i ? "\\" : "") + current[i];
+  console_.printText(header);
+  console_.newLine();
+
+  const std::string wanted = name.components.back().empty() ? "*.*" : name.components.back();
+  const std::optional<std::string> directory = hostDirectory(name);
+  if (!directory) throw ServiceFailure(kFileNotFound, Operation::kFindFiles);
+  const bool root = name.components.size() == 1;
+  bool any = false;
+  for (const auto& [shortName, entry] : matchingEntries(*directory, wanted, root)) {
+    any = true;
+    const bool plainDirectory = entry.directory && !entry.readOnly;
+    console_.printText(listingEntry(shortName, plainDirectory));
+    if (console_.currentColumn() - 1 + kEntryWidth >= Console::kLineWidth) console_.newLine();
+  }
+  if (!any) throw ServiceFailure(kFileNotFound, Operation::kFindFiles);
+  console_.newLine();
+  const std::uint64_t free = host_.freeBytes(*directory);
+  console_.printNumber(static_cast<std::int64_t>(std::min<std::uint64_t>(free, std::numeric_limits<std::int64_t>::max())));
+  console_.printText("Bytes free");
+  console_.newLine();
+}
+
+void FileService::openBinary(std::string_view nameText, int fileNumber) {
+  if (nameText.empty()) throw ServiceFailure(kBadFileNameOrNumber, Operation::kOpenBinary);
+  const Drives drives(*this);
+  const ResolvedName name = resolveName(nameText, drives);
+  if (name.pattern) throw ServiceFailure(kBadFileName, Operation::kOpenBinary);
+  if (fileNumber < 1 || fileNumber > 255) throw ServiceFailure(kBadFileNameOrNumber, Operation::kOpenBinary);
+  if (files_.find(fileNumber)) throw ServiceFailure(kFileAlreadyOpen, Operation::kOpenBinary);
+
+  const std::optional<std::string> directory = hostDirectory(name);
+  if (!directory) throw ServiceFailure(kPathNotFound, Operation::kOpenBinary);
+  const std::string& wanted = name.components.back();
+  if (wanted.empty()) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  // The entry the listing shows for this name, by the same match; the host
+  // decides on what it opened whether that is a writable file.
+  const auto entries = matchingEntries(*directory, wanted, true);
+  // A new file gets the canonical short name, never an alias's.
+  if (entries.empty() && (shortNameOf(wanted) != wanted || wanted.find('~') != std::string::npos))
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  const std::string hostPath = host_.child(*directory, entries.empty() ? wanted : entries.front().second.name);
+  OpenOutcome outcome = OpenOutcome::kOpened;
+  std::unique_ptr<HostFile> handle = host_.open(hostPath, outcome);
+  if (outcome == OpenOutcome::kNoDirectory) throw ServiceFailure(kPathNotFound, Operation::kOpenBinary);
+  if (outcome == OpenOutcome::kNoFile) {
+    host_.create(hostPath);
+    handle = host_.open(hostPath, outcome);
+    if (!handle) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  }
+  OpenFileRecord record;
+  record.number = static_cast<std::uint8_t>(fileNumber);
+  record.device = handle->isCharacterDevice();
+  record.handle = std::move(handle);
+  record.resolvedPath = name.path();
+  files_.add(std::move(record));
+}
+
+OpenFileRecord& FileService::record(int fileNumber) {
+  OpenFileRecord* found = files_.find(fileNumber);
+  if (!found) throw ServiceFailure(kBadFileNameOrNumber, Operation::kFileLength);
+  return *found;
+}
+
+std::int64_t FileService::fileLength(int fileNumber) { return record(fileNumber).handle->length(); }
+
+void FileService::putByte(int fileNumber, std::int64_t position, std::string_view text) {
+  if (position < 1) throw ServiceFailure(kBadRecordNumber, Operation::kPutByte);
+  OpenFileRecord& file = record(fileNumber);
+  if (file.mode != OpenFileRecord::Mode::kBinary) throw ServiceFailure(kBadFileMode, Operation::kPutByte);
+  if (text.empty()) return;
+  const std::size_t written = file.handle->writeAt(position - 1, std::string(text));
+  if (written < text.size()) throw ServiceFailure(kDiskFull, Operation::kPutByte);
+  file.position = position - 1 + static_cast<std::int64_t>(written);
+  if (file.position > std::numeric_limits<std::int32_t>::max())
+    throw ServiceFailure(kBadRecordNumber, Operation::kPutByte);
+}
+
+}  // namespace kromatik

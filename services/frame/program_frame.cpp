@@ -1,0 +1,146 @@
+#include "services/frame/program_frame.h"
+
+#include <cstdio>
+
+namespace kromatik {
+
+namespace {
+constexpr int kExitPauseMs = 200;
+}  // namespace
+
+Text commandTailFrom(const std::vector<std::string>& arguments) {
+  Text tail;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) tail += ' ';
+    tail += arguments[i];
+  }
+  tail = tail.substr(0, tail.find('\r'));
+  const std::size_t first = tail.find_first_not_of(' ');
+  tail.erase(0, first == Text::npos ? tail.size() : first);
+  for (char& c : tail)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return tail;
+}
+
+ProgramFrame::ProgramFrame(HostTerminal& host, Console& console, Keyboard& keyboard, OpenFileTable& files)
+    : host_(host), console_(console), keyboard_(keyboard), files_(files) {}
+
+void ProgramFrame::armErrorTrap() {
+  if (trap_ == TrapState::kUnarmed) trap_ = TrapState::kArmed;
+}
+
+void ProgramFrame::divert(const ServiceFailure& failure) {
+  if (!failure.internal() && trap_ == TrapState::kArmed) {
+    trap_ = TrapState::kHandling;
+    return;
+  }
+  fatalEnd(failure);
+}
+
+void ProgramFrame::resetProgramState() {
+  files_.closeAll();
+  trap_ = TrapState::kUnarmed;
+}
+
+void ProgramFrame::writeFatalReport(const ServiceFailure& failure) {
+  std::string report = "\r\n";
+  report += failureText(failure.code());
+  char where[80];
+  std::snprintf(where, sizeof where, " in line %d of module %s at address %04X:%04X", step_, kProgramName,
+                static_cast<unsigned>(failure.where()), static_cast<unsigned>(failure.code()));
+  report += where;
+  report += "\r\n";
+  console_.writeStandardOutput(report);
+}
+
+void ProgramFrame::closeAllReporting() {
+  files_.closeAll([this](const ServiceFailure& failure) { writeFatalReport(failure); });
+}
+
+void ProgramFrame::fatalEnd(const ServiceFailure& failure) {
+  trap_ = TrapState::kHandling;
+  writeFatalReport(failure);
+  closeAllReporting();
+  exitKeyWait();
+  finishProgram();
+}
+
+void ProgramFrame::endProgram() {
+  trap_ = TrapState::kHandling;
+  closeAllReporting();
+  finishProgram();
+}
+
+void ProgramFrame::breakSequence() {
+  trap_ = TrapState::kHandling;
+  keyboard_.discard();
+  console_.writeStandardOutput("*Break*");
+  closeAllReporting();
+  exitKeyWait();
+  finishProgram();
+}
+
+void ProgramFrame::hangupEnd() {
+  trap_ = TrapState::kHandling;
+  console_.writeStandardOutput("*Break*");
+  closeAllReporting();
+  finishProgram();
+}
+
+void ProgramFrame::exitKeyWait() {
+  if (console_.inputRedirected() || console_.outputRedirected() || keyboard_.ended()) return;
+  console_.writeStandardOutput("\r\nHit any key to return to system");
+  host_.sleepMs(kExitPauseMs);
+  keyboard_.discard();
+  for (;;) {
+    const Requests requests = keyboard_.takeRequests();
+    if (requests.hangup) break;
+    if (requests.stop) suspend();
+    if (requests.resize) console_.repaintAll();
+    if (keyboard_.take() || requests.brk) break;
+    keyboard_.waitForInput();
+  }
+  console_.writeStandardOutput("\r\n");
+}
+
+void ProgramFrame::handBack() {
+  console_.finish();
+  host_.release();
+}
+
+void ProgramFrame::suspend() {
+  handBack();
+  host_.suspend();
+  host_.reclaim();
+  console_.resume();
+}
+
+void ProgramFrame::checkBreak(const std::function<void()>& beforeBreak) {
+  for (;;) {
+    const Requests requests = keyboard_.takeRequests();
+    if (requests.hangup) hangupEnd();
+    if (requests.stop) suspend();
+    if (requests.resize) console_.repaintAll();
+    if (requests.echo) console_.setPrinterEcho(!console_.printerEcho());
+    if (requests.pause) {
+      paused_ = !paused_;
+      keyboard_.setPaused(paused_);
+    }
+    if (requests.brk) {
+      paused_ = false;
+      keyboard_.setPaused(false);
+      if (beforeBreak) beforeBreak();
+      breakSequence();
+    }
+    if (!paused_) return;
+    console_.flush();
+    keyboard_.waitForInput();
+  }
+}
+
+void ProgramFrame::finishProgram() {
+  handBack();
+  throw ProgramExit{};
+}
+
+}  // namespace kromatik

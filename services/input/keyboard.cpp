@@ -1,0 +1,90 @@
+#include "services/input/keyboard.h"
+
+#include <chrono>
+#include <vector>
+
+namespace kromatik {
+
+namespace {
+// Beyond this many waiting keys the rest stays in the terminal's own buffer
+// until they are taken: nothing typed ahead is lost.
+constexpr std::size_t kBufferLimit = 256;
+}
+
+Keyboard::Keyboard(HostTerminal& host) : host_(host), redirected_(!host.inputIsConsole()) {}
+
+void Keyboard::read(int timeoutMs) {
+  if (ended_) return;
+  if (!watcher_.paused() && keys_.size() >= kBufferLimit) {
+    takeEvents();
+    return;
+  }
+  std::vector<Key> keys;
+  const InputEvent event = host_.readKeys(keys, timeoutMs);
+  takeEvents();
+  if (event == InputEvent::kEnd) {
+    ended_ = true;
+    watcher_.hangup();  // the terminal has gone
+    return;
+  }
+  for (const Key& key : keys)
+    if (std::optional<Key> kept = watcher_.see(key)) keys_.push_back(*kept);
+}
+
+void Keyboard::waitForInput() {
+  // While paused only new key presses count: keys already waiting stay for later.
+  if ((!watcher_.paused() && !keys_.empty()) || watcher_.pending() || ended_) return;
+  read(-1);
+}
+
+std::optional<Key> Keyboard::take() {
+  pump();
+  if (keys_.empty()) return std::nullopt;
+  Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+const Key* Keyboard::peek() {
+  pump();
+  return keys_.empty() ? nullptr : &keys_.front();
+}
+
+bool Keyboard::keyWaiting() {
+  pump();
+  return !keys_.empty();
+}
+
+void Keyboard::discard() {
+  pump();
+  keys_.clear();
+  host_.discardInput();
+}
+
+std::optional<std::uint8_t> Keyboard::readByte() {
+  if (ended_) return std::nullopt;
+  std::uint8_t byte = 0;
+  int count = 0;
+  const InputEvent event = host_.readBytes(&byte, 1, count, -1);
+  takeEvents();
+  if (event == InputEvent::kEnd) ended_ = true;
+  if (event != InputEvent::kInput) return std::nullopt;
+  followsReturn_ = lastWasReturn_;
+  lastWasReturn_ = byte == 13;
+  return byte;
+}
+
+Requests Keyboard::takeRequests() {
+  // One look at the terminal covers a burst of steps that come one right
+  // after the other; an event is seen at every check, at no cost.
+  const auto now = std::chrono::steady_clock::now();
+  if (!redirected_ && now - lastLook_ >= kBurst) {
+    lastLook_ = now;
+    pump();
+  } else {
+    takeEvents();
+  }
+  return watcher_.take();
+}
+
+}  // namespace kromatik

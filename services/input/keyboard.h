@@ -1,0 +1,65 @@
+// The keyboard: keys read from the terminal, passed through the
+// watcher that catches break, pause and printer echo, and kept in a buffer
+// until pollKey or the line editor takes them. With standard input
+// redirected it hands out the input's bytes one at a time instead.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "host/host_terminal.h"
+#include "core/key.h"
+#include "services/input/keyboard_watcher.h"
+
+namespace kromatik {
+
+class Keyboard {
+ public:
+  explicit Keyboard(HostTerminal& host);
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  bool redirected() const { return redirected_; }
+
+  // Takes in whatever the terminal has, without waiting.
+  void pump() { read(0); }
+  // Blocks until a key, a signal or the end of a lone ESC's wait; at once
+  // when a key or a request is already waiting (while paused: a request).
+  void waitForInput();
+  // The oldest waiting key (console input).
+  std::optional<Key> take();
+  // The oldest waiting key, left in place.
+  const Key* peek();
+  bool keyWaiting();
+  // Drops every waiting key.
+  void discard();
+
+  // Redirected input: the next byte, waiting for it. Nothing when a signal
+  // interrupted the wait; `ended` once the input is at its end.
+  std::optional<std::uint8_t> readByte();
+  bool ended() const { return ended_; }
+  // Whether the byte before the last one readByte gave was a carriage return.
+  bool followsReturn() const { return followsReturn_; }
+
+  Requests takeRequests();
+  void setPaused(bool paused) { watcher_.setPaused(paused); }
+
+ private:
+  void read(int timeoutMs);
+  void takeEvents() { watcher_.event(host_.takeEvents()); }
+
+  static constexpr std::chrono::milliseconds kBurst{10};
+
+  HostTerminal& host_;
+  std::chrono::steady_clock::time_point lastLook_{};
+  std::deque<Key> keys_;
+  KeyboardWatcher watcher_;
+  bool redirected_;
+  bool ended_ = false;
+  bool followsReturn_ = false;
+  bool lastWasReturn_ = false;
+};
+
+}  // namespace kromatik

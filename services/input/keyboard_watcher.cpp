@@ -1,0 +1,45 @@
+#include "services/input/keyboard_watcher.h"
+
+#include <utility>
+
+#include "host/host_terminal.h"
+
+namespace kromatik {
+
+std::optional<Key> KeyboardWatcher::see(const Key& key) {
+  if (paused_) {
+    // While paused every key is consumed: Ctrl+Num Lock and Insert do
+    // nothing, Ctrl+PrtSc still toggles the echo, and any other key (break
+    // included) ends the pause.
+    if (key.kind == Key::Kind::kPause || key.isExtended(scan::kInsert)) return std::nullopt;
+    if (key.kind == Key::Kind::kEcho)
+      requests_.echo = true;
+    else
+      requests_.pause = true;
+    return std::nullopt;
+  }
+  switch (key.kind) {
+    case Key::Kind::kBreak: requests_.brk = true; return std::nullopt;
+    case Key::Kind::kPause: requests_.pause = true; return std::nullopt;
+    case Key::Kind::kEcho:
+      requests_.echo = true;
+      return Key::extended(scan::kCtrlPrtSc);  // not consumed: pollKey sees 0 and 114
+    default: return key;
+  }
+}
+
+void KeyboardWatcher::event(unsigned events) {
+  if (events & kEventBreak) {
+    if (paused_)
+      requests_.pause = true;
+    else
+      requests_.brk = true;
+  }
+  if (events & kEventEnd) requests_.hangup = true;
+  if (events & kEventResize) requests_.resize = true;
+  if (events & kEventStop) requests_.stop = true;
+}
+
+Requests KeyboardWatcher::take() { return std::exchange(requests_, Requests{}); }
+
+}  // namespace kromatik

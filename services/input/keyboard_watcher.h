@@ -1,0 +1,43 @@
+// Sees every key press before it reaches the keyboard buffer, and the
+// signals that stand for keys: it catches break, pause and printer echo as
+// request flags, which checkBreak takes, and consumes the keys a pause eats.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "core/key.h"
+
+namespace kromatik {
+
+// What was asked for since checkBreak last looked. A request made twice
+// before a look counts once.
+struct Requests {
+  bool echo = false;
+  bool pause = false;
+  bool brk = false;
+  bool hangup = false;
+  bool resize = false;
+  bool stop = false;
+  bool any() const { return echo || pause || brk || hangup || resize || stop; }
+};
+
+class KeyboardWatcher {
+ public:
+  // The key that goes on to the keyboard buffer, if any.
+  std::optional<Key> see(const Key& key);
+  // HostEvent bits.
+  void event(unsigned events);
+  void hangup() { requests_.hangup = true; }
+
+  bool pending() const { return requests_.any(); }
+  Requests take();
+  bool paused() const { return paused_; }
+  void setPaused(bool paused) { paused_ = paused; }
+
+ private:
+  Requests requests_;
+  bool paused_ = false;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,222 @@
+#include "services/input/line_editor.h"
+
+#include <algorithm>
+
+namespace kromatik {
+
+namespace {
+
+constexpr std::uint8_t kEnter = 13, kBackspace = 8, kTab = 9, kEsc = 27;
+
+bool isWordChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Control characters that go into the line as they are: Ctrl+A, D, O, P,
+// Q, S, V to Z, and Ctrl+Backspace (127).
+bool isLiteralControl(std::uint8_t code) {
+  switch (code) {
+    case 1: case 4: case 15: case 16: case 17: case 19:
+    case 22: case 23: case 24: case 25: case 26: case 127:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isFunctionKey(std::uint8_t scan) {
+  return (scan >= scan::kF1 && scan <= scan::kF10) || scan == scan::kF11 || scan == scan::kF12;
+}
+
+// Extended keys that only sound the bell.
+bool ringsOnly(std::uint8_t scan) {
+  switch (scan) {
+    case scan::kUp: case scan::kDown: case scan::kPageUp: case scan::kPageDown:
+    case scan::kCtrlHome: case scan::kCtrlPageUp: case scan::kCtrlPageDown:
+    case scan::kShiftTab: case scan::kCtrl2: case scan::kCtrlPrtSc:
+    case scan::kAltMinus: case scan::kAltEquals:
+      return true;
+    default:
+      break;
+  }
+  const bool altLetter = (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) || (scan >= 44 && scan <= 50);
+  const bool altDigit = scan >= scan::kAlt1 && scan <= scan::kAlt1 + 9;
+  const bool modifiedF = (scan >= scan::kShiftF1 && scan <= scan::kAltF1 + 9) ||
+                         (scan >= scan::kShiftF11 && scan <= scan::kAltF11 + 1);
+  return altLetter || altDigit || modifiedF;
+}
+
+}  // namespace
+
+LineEditor::LineEditor(ScreenModel* screen) : screen_(screen) {
+  if (!screen_) return;
+  if (screen_->column() > ScreenModel::kColumns) screen_->newLine();
+  scrollsSeen_ = screen_->scrollCount();
+  startRow_ = screen_->row();
+  startColumn_ = screen_->column();
+}
+
+bool LineEditor::isTyped(const Key& key) {
+  if (key.kind != Key::Kind::kChar) return false;
+  return (key.code >= 32 && key.code != 127) || isLiteralControl(key.code);
+}
+
+LineEditor::Outcome LineEditor::insert(std::string_view chars) {
+  const std::size_t length = insertMode_ ? line_.size() + chars.size()
+                                         : std::max(line_.size(), position_ + chars.size());
+  if (length > kMaxLength) return {Action::kNone, true};
+  const std::size_t oldLength = line_.size();
+  if (insertMode_)
+    line_.insert(position_, chars);
+  else
+    line_.replace(position_, std::min(chars.size(), line_.size() - position_), chars);
+  const std::size_t from = position_;
+  position_ += chars.size();
+  redrawFrom(from, oldLength);
+  return {};
+}
+
+LineEditor::Outcome LineEditor::feed(const Key& key) {
+  switch (key.kind) {
+    case Key::Kind::kChar: return feedChar(key.code);
+    case Key::Kind::kExtended: return feedExtended(key.code);
+    case Key::Kind::kBreak: return {Action::kBreak, false};
+    case Key::Kind::kNoCode: return {Action::kNone, true};
+    default: return {};
+  }
+}
+
+LineEditor::Outcome LineEditor::feedChar(std::uint8_t code) {
+  if (isTyped(Key::character(code))) return insert(std::string(1, static_cast<char>(code)));
+  switch (code) {
+    case kEnter: return {Action::kAccept, false};
+    case kBackspace:
+      if (position_ > 0) {
+        moveTo(position_ - 1);
+        erase(position_, 1);
+      } else if (!line_.empty()) {
+        erase(0, 1);
+      }
+      return {};
+    case kTab: {
+      const std::size_t blanks = 8 - position_ % 8;
+      return insert(std::string(blanks, ' '));
+    }
+    case 3: return {Action::kBreak, false};
+    case 20: return {Action::kToggleLegend, false};
+    case 7: case 12: case 30: case 31: return {Action::kNone, true};
+    default: break;
+  }
+  // The remaining keys switch insert mode off before they act.
+  insertMode_ = code == 18 ? !insertMode_ : false;
+  switch (code) {
+    case 29: if (position_ > 0) moveTo(position_ - 1); return {};
+    case 28: return feedExtended(scan::kRight);
+    case 2: wordLeft(); return {};
+    case 6: wordRight(); return {};
+    case 11: moveTo(0); return {};
+    case 14: moveTo(line_.size()); return {};
+    case 5: erase(position_, line_.size() - position_); return {};
+    case kEsc: case 21:
+      moveTo(0);
+      erase(0, line_.size());
+      return {};
+    default: return {};  // Ctrl+J, Ctrl+R
+  }
+}
+
+LineEditor::Outcome LineEditor::feedExtended(std::uint8_t scan) {
+  switch (scan) {
+    case scan::kDelete:
+      if (position_ < line_.size()) erase(position_, 1);
+      return {};
+    case scan::kInsert:
+      insertMode_ = !insertMode_;
+      return {};
+    default: break;
+  }
+  if (isFunctionKey(scan)) return {};
+  if (ringsOnly(scan)) return {Action::kNone, true};
+  switch (scan) {
+    case scan::kLeft: insertMode_ = false; if (position_ > 0) moveTo(position_ - 1); return {};
+    case scan::kRight:
+      insertMode_ = false;
+      if (position_ < line_.size()) {
+        moveTo(position_ + 1);
+        return {};
+      }
+      return insert(" ");
+    case scan::kCtrlLeft: insertMode_ = false; wordLeft(); return {};
+    case scan::kCtrlRight: insertMode_ = false; wordRight(); return {};
+    case scan::kHome: insertMode_ = false; moveTo(0); return {};
+    case scan::kEnd: insertMode_ = false; moveTo(line_.size()); return {};
+    case scan::kCtrlEnd: insertMode_ = false; erase(position_, line_.size() - position_); return {};
+    default: return {};  // any other combination: ignored without the bell
+  }
+}
+
+void LineEditor::wordLeft() {
+  std::size_t i = position_;
+  while (i > 0 && !isWordChar(line_[i - 1])) --i;
+  while (i > 0 && isWordChar(line_[i - 1])) --i;
+  moveTo(i);
+}
+
+void LineEditor::wordRight() {
+  std::size_t i = position_;
+  while (i < line_.size() && isWordChar(line_[i])) ++i;
+  while (i < line_.size() && !isWordChar(line_[i])) ++i;
+  moveTo(i);
+}
+
+void LineEditor::moveToEnd() { moveTo(line_.size()); }
+
+void LineEditor::moveTo(std::size_t position) {
+  position_ = position;
+  placeCursor();
+}
+
+void LineEditor::erase(std::size_t from, std::size_t count) {
+  if (count == 0) return;
+  const std::size_t oldLength = line_.size();
+  line_.erase(from, count);
+  redrawFrom(from, oldLength);
+}
+
+void LineEditor::followScrolls() {
+  startRow_ -= static_cast<long>(screen_->scrollCount() - scrollsSeen_);
+  scrollsSeen_ = screen_->scrollCount();
+}
+
+// Puts the screen's cursor on the cell of a line index; a cell below the
+// window is reached by writing on from past the edge of the row above.
+void LineEditor::cursorAt(std::size_t index) {
+  followScrolls();
+  const long offset = startColumn_ - 1 + static_cast<long>(index);
+  const long row = startRow_ + offset / ScreenModel::kColumns;
+  const int column = static_cast<int>(offset % ScreenModel::kColumns) + 1;
+  if (row > ScreenModel::kWindowBottom) {
+    screen_->placeCursor(ScreenModel::kWindowBottom, ScreenModel::kColumns + 1);
+  } else if (column == 1 && row > 1 && index > 0) {
+    screen_->placeCursor(static_cast<int>(row) - 1, ScreenModel::kColumns + 1);
+  } else {
+    screen_->placeCursor(static_cast<int>(std::max(row, 1L)), column);
+  }
+}
+
+void LineEditor::redrawFrom(std::size_t from, std::size_t oldLength) {
+  if (!screen_) return;
+  cursorAt(from);
+  screen_->writeChars(std::string_view(line_).substr(from));
+  if (oldLength > line_.size()) screen_->writeChars(std::string(oldLength - line_.size(), ' '));
+  placeCursor();
+}
+
+void LineEditor::placeCursor() {
+  if (!screen_) return;
+  cursorAt(position_);
+  if (screen_->column() > ScreenModel::kColumns) screen_->newLine();  // show it at the next row's start
+  followScrolls();
+}
+
+}  // namespace kromatik

@@ -1,0 +1,67 @@
+// The line editor as a state machine fed one key at a time. It edits the
+// line and, when given a screen, keeps the line's echo on it: after every
+// change the line is written again from the first changed position, with
+// blanks over cells it no longer covers, and the cursor at the edit
+// position. Without a screen (output redirected) it only edits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/key.h"
+#include "core/screen_model.h"
+#include "core/text.h"
+
+namespace kromatik {
+
+class LineEditor {
+ public:
+  static constexpr std::size_t kMaxLength = 255;
+
+  enum class Action : std::uint8_t { kNone, kAccept, kBreak, kToggleLegend };
+  struct Outcome {
+    Action action = Action::kNone;
+    bool bell = false;
+  };
+
+  // Starts an empty entry at the screen's cursor (on the next row when the
+  // cursor is past the right edge).
+  explicit LineEditor(ScreenModel* screen);
+
+  // True for a key that puts a character into the line; such keys may be
+  // gathered and put in together with insert.
+  static bool isTyped(const Key& key);
+  // Puts typed characters in at the edit position as one change; refused
+  // whole (with the bell) when the line would grow beyond 255 characters.
+  Outcome insert(std::string_view chars);
+  Outcome feed(const Key& key);
+  // The edit position to the end of the line, the cursor after the text.
+  void moveToEnd();
+
+  const Text& line() const { return line_; }
+  std::size_t position() const { return position_; }
+  bool insertMode() const { return insertMode_; }
+
+ private:
+  Outcome feedChar(std::uint8_t code);
+  Outcome feedExtended(std::uint8_t scan);
+  void moveTo(std::size_t position);
+  void wordLeft();
+  void wordRight();
+  void erase(std::size_t from, std::size_t count);
+  void redrawFrom(std::size_t from, std::size_t oldLength);
+  void placeCursor();
+  void cursorAt(std::size_t index);
+  void followScrolls();
+
+  ScreenModel* screen_;
+  Text line_;
+  std::size_t position_ = 0;
+  bool insertMode_ = false;
+  long startRow_ = 1;
+  int startColumn_ = 1;
+  std::uint64_t scrollsSeen_ = 0;
+};
+
+}  // namespace kromatik

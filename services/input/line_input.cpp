@@ -1,0 +1,117 @@
+#include "services/input/line_input.h"
+
+#include <utility>
+
+#include "services/input/field_rules.h"
+
+namespace kromatik {
+
+Text LineInput::inputLine(std::string_view prompt, bool questionMark, bool keepOnLine) {
+  for (;;) {
+    console_.printText(prompt);
+    if (questionMark) console_.printText("? ");
+    const Text line = editLine();
+    if (!keepOnLine) console_.newLine();
+    if (auto field = takeField(line)) return *field;
+    console_.newLine();
+    console_.printText("Redo from start");
+    console_.newLine();
+  }
+}
+
+Text LineInput::editLine() {
+  console_.beginOutput();
+  LineEditor editor(console_.outputRedirected() ? nullptr : &console_.screen());
+  for (;;) {
+    const Key key = nextKey(editor);
+    if (!LineEditor::isTyped(key)) {
+      const LineEditor::Outcome outcome = editor.feed(key);
+      act(editor, outcome);
+      if (outcome.action == LineEditor::Action::kAccept) {
+        leaveEntry(editor);
+        return editor.line();
+      }
+      continue;
+    }
+    // Characters typed ahead go into the line together, with one redraw.
+    std::string group(1, static_cast<char>(key.code));
+    while (group.size() < kGroupLimit) {
+      const std::optional<Key> more = nextTypedKey();
+      if (!more) break;
+      group += static_cast<char>(more->code);
+    }
+    act(editor, editor.insert(group));
+  }
+}
+
+void LineInput::act(LineEditor& editor, LineEditor::Outcome outcome) {
+  if (outcome.bell) console_.bell();
+  switch (outcome.action) {
+    case LineEditor::Action::kBreak:
+      editor.moveToEnd();
+      leaveEntry(editor);
+      frame_.breakSequence();
+    case LineEditor::Action::kToggleLegend:
+      console_.showLegend(!console_.legendShown());
+      break;
+    default:
+      break;
+  }
+}
+
+// The entry ends here, accepted or broken off: the cursor is hidden again,
+// and redirected output gets the text it did not see typed.
+void LineInput::leaveEntry(const LineEditor& editor) {
+  console_.setCursor(false, CursorShape::kUnderline);
+  console_.echoEntry(editor.line());
+}
+
+Key LineInput::keyFromByte(std::uint8_t byte) const {
+  if (byte == 0) return Key::extended(scan::kCtrl2);
+  // A line feed alone ends a line too; after a carriage return it is the
+  // second half of a CR LF line end and does nothing.
+  if (byte == 10 && !keyboard_.followsReturn()) return Key::character(13);
+  return Key::character(byte);
+}
+
+// The next key of the group being gathered, if one is already there.
+std::optional<Key> LineInput::nextTypedKey() {
+  if (keyboard_.redirected()) {
+    if (!held_) {
+      const std::optional<std::uint8_t> byte = keyboard_.readByte();
+      if (!byte) return std::nullopt;
+      held_ = keyFromByte(*byte);
+    }
+    if (!LineEditor::isTyped(*held_)) return std::nullopt;
+    return std::exchange(held_, std::nullopt);
+  }
+  const Key* waiting = keyboard_.peek();
+  if (!waiting || !LineEditor::isTyped(*waiting)) return std::nullopt;
+  return keyboard_.take();
+}
+
+Key LineInput::nextKey(LineEditor& editor) {
+  const auto toEnd = [&editor, this] {
+    editor.moveToEnd();
+    leaveEntry(editor);
+  };
+  for (;;) {
+    if (held_) return *std::exchange(held_, std::nullopt);
+    frame_.checkBreak(toEnd);
+    console_.setCursor(true, editor.insertMode() ? CursorShape::kHalfBlock : CursorShape::kUnderline);
+    if (keyboard_.redirected()) {
+      console_.flush();
+      if (const std::optional<std::uint8_t> byte = keyboard_.readByte()) return keyFromByte(*byte);
+      if (keyboard_.ended()) {
+        toEnd();
+        throw ServiceFailure(kInputPastEnd, Operation::kLineInput);
+      }
+      continue;
+    }
+    if (std::optional<Key> key = keyboard_.take()) return *key;
+    console_.flush();
+    keyboard_.waitForInput();
+  }
+}
+
+}  // namespace kromatik

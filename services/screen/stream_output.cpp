@@ -1,0 +1,43 @@
+#include "services/screen/stream_output.h"
+
+#include <algorithm>
+
+#include "core/glyphs.h"
+#include "core/screen_model.h"
+
+namespace kromatik {
+
+void StreamOutput::item(std::string_view text) {
+  if (ScreenModel::startsNewLine(column_, text.size())) lineEnd();
+  chars(text);
+}
+
+void StreamOutput::lineEnd() {
+  pending_ += "\r\n";
+  column_ = 1;
+}
+
+void StreamOutput::direct(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      lineEnd();
+      ++i;
+    } else {
+      chars(text.substr(i, 1));
+    }
+  }
+  flush();
+}
+
+void StreamOutput::chars(std::string_view text) {
+  appendSafeText(pending_, text, host_.traits().utf8);
+  column_ = std::min(column_ + static_cast<int>(text.size()), kMostColumn);
+}
+
+void StreamOutput::flush() {
+  if (pending_.empty()) return;
+  host_.writeStream(pending_);
+  pending_.clear();
+}
+
+}  // namespace kromatik
