@@ -12,6 +12,7 @@
 
 #include "host/posix/posix_files.h"
 #include "tests/fake_terminal.h"
+#include "tests/memory_file_system.h"
 
 namespace kromatik {
 
@@ -19,7 +20,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::uint16_t failureOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const ServiceFailure& failure) {
+    return failure.code();
+  }
+  return 0;
+}
+
+std::string withoutFreeFigure(const std::string& listing) {
+  const std::size_t end = listing.find(" Bytes free");
+  if (end == std::string::npos) return listing;
+  const std::size_t start = listing.find_last_not_of("0123456789", end - 1) + 1;
+  return listing.substr(0, start) + "N" + listing.substr(end);
+}
+
+// The file service on the disk in memory, its listing on redirected output.
 class FileServiceTest : public testing::Test {
+ protected:
+  void makeFile(const std::string& name, std::size_t size, char fill = 0) { disk_.add(name, MemoryFileSystem::Kind::kFile, std::string(size, fill)); }
+  void makeFolder(const std::string& name) { disk_.add(name, MemoryFileSystem::Kind::kFolder); }
+  std::string contents(const std::string& name) { return disk_.bytes(name); }
+  std::string output() {
+    console_.flush();
+    return std::exchange(terminal_.stream, "");
+  }
+
+  MemoryFileSystem disk_;
+  FakeTerminal terminal_{true, false};
+  FakePrinter printer_;
+  Console console_{terminal_, printer_};
+  OpenFileTable table_;
+  FileService files_{disk_, console_, table_};
+};
+
+// The same on the real POSIX file system, in a fresh temporary folder that
+// is drive C:: what only a real disk has (links, FIFOs, sparse files).
+class PosixFileServiceTest : public testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/krXXXXXX";
@@ -32,25 +70,12 @@ class FileServiceTest : public testing::Test {
     fs::remove_all(root_);
     unsetenv("KROMATIK_DRIVE_C");
   }
-
-  void makeFile(const std::string& name, std::size_t size, char fill = 0) {
-    std::ofstream(root_ + "/" + name, std::ios::binary) << std::string(size, fill);
-  }
-  std::string contents(const std::string& name) {
-    std::ifstream in(root_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+  void makeFile(const std::string& name, std::size_t size) {
+    std::ofstream(root_ + "/" + name, std::ios::binary) << std::string(size, '\0');
   }
   std::string output() {
     console_.flush();
     return std::exchange(terminal_.stream, "");
-  }
-  static std::uint16_t failureOf(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const ServiceFailure& failure) {
-      return failure.code();
-    }
-    return 0;
   }
 
   std::string root_;
@@ -61,13 +86,6 @@ class FileServiceTest : public testing::Test {
   PosixFileSystem host_;
   FileService files_{host_, console_, table_};
 };
-
-std::string withoutFreeFigure(const std::string& listing) {
-  const std::size_t end = listing.find(" Bytes free");
-  if (end == std::string::npos) return listing;
-  const std::size_t start = listing.find_last_not_of("0123456789", end - 1) + 1;
-  return listing.substr(0, start) + "N" + listing.substr(end);
-}
 
 }  // namespace
 
@@ -82,7 +100,8 @@ TEST_F(FileServiceTest, FourEntriesALineThenAnEmptyLineAndTheFreeSpace) {
 }
 
 TEST_F(FileServiceTest, SubdirectoryListingShowsDotEntriesAndDirectories) {
-  fs::create_directories(root_ + "/Games/Old");
+  makeFolder("Games");
+  makeFolder("Games/Old");
   makeFile("Games/car.drv", 96);
   makeFile("Games/.hidden", 1);
   makeFile("Games/muchtoolongname.drv", 1);
@@ -106,7 +125,7 @@ TEST_F(FileServiceTest, FailuresAndWhatTheyLeaveWritten) {
   EXPECT_EQ(output(), "");  // nothing written for a name that does not resolve
 }
 
-TEST_F(FileServiceTest, WhatTheSearchDoesNotSee) {
+TEST_F(PosixFileServiceTest, WhatTheSearchDoesNotSee) {
   makeFile(".car.drv", 96);
   makeFile("real.drv", 96);
   fs::create_symlink(root_ + "/nowhere.drv", root_ + "/dangle.drv");
@@ -120,8 +139,9 @@ TEST_F(FileServiceTest, WhatTheSearchDoesNotSee) {
 TEST_F(FileServiceTest, OpenRefusals) {
   makeFile("car.drv", 96);
   makeFile("locked.drv", 96);
-  chmod((root_ + "/locked.drv").c_str(), 0444);
-  fs::create_directory(root_ + "/games");
+  disk_.add("OTHER.DRV", MemoryFileSystem::Kind::kOther);  // a FIFO, say
+  disk_.add("LOCKED2.DRV").readOnly = true;
+  makeFolder("games");
   const struct {
     const char* name;
     int number;
@@ -129,8 +149,9 @@ TEST_F(FileServiceTest, OpenRefusals) {
   } cases[] = {
       {"", 1, kBadFileNameOrNumber},       {"*.drv", 1, kBadFileName},    {"c?r.drv", 1, kBadFileName},
       {"car.drv", 0, kBadFileNameOrNumber}, {"car.drv", 256, kBadFileNameOrNumber},
-      {"nodir\\car.drv", 1, kPathNotFound}, {"games", 1, kPathFileAccess}, {"locked.drv", 1, kPathFileAccess},
+      {"nodir\\car.drv", 1, kPathNotFound}, {"games", 1, kPathFileAccess},
       {"q:car.drv", 1, kDeviceUnavailable}, {"a.b.c", 1, kBadFileName},
+      {"locked2.drv", 1, kPathFileAccess}, {"other.drv", 1, kPathFileAccess},
   };
   for (const auto& c : cases) EXPECT_EQ(failureOf([&] { files_.openBinary(c.name, c.number); }), c.code) << c.name;
   EXPECT_TRUE(table_.empty());
@@ -155,19 +176,17 @@ TEST_F(FileServiceTest, BlanksAreFieldPaddingAndNothingElseIsCreated) {
   files_.openBinary("car .drv", 1);  // what the listing showed is what opens
   EXPECT_EQ(files_.fileLength(1), 96);
   files_.openBinary("new .drv ", 2);  // a new file has the canonical name
-  EXPECT_TRUE(fs::exists(root_ + "/NEW.DRV"));
-  // A blank inside a field makes no short name: nothing is created for it.
+  // A blank inside a field makes no short name, nor does an alias: nothing
+  // is created for them.
   EXPECT_EQ(failureOf([&] { files_.openBinary("c ar.drv", 3); }), kPathFileAccess);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"CAR.DRV", "NEW.DRV"}));
+  EXPECT_EQ(failureOf([&] { files_.openBinary("car~1.drv", 3); }), kPathFileAccess);
+  EXPECT_EQ(disk_.namesIn(""), (std::vector<std::string>{"CAR.DRV", "NEW.DRV"}));
 }
 
 TEST_F(FileServiceTest, OpenCreatesAMissingFile) {
   files_.openBinary("new.drv", 3);
   EXPECT_EQ(files_.fileLength(3), 0);
-  EXPECT_TRUE(fs::exists(root_ + "/NEW.DRV"));
+  EXPECT_TRUE(disk_.exists("NEW.DRV"));
 }
 
 TEST_F(FileServiceTest, PutByteChangesExactlyItsByte) {
@@ -187,46 +206,34 @@ TEST_F(FileServiceTest, PutByteChangesExactlyItsByte) {
   EXPECT_EQ(files_.fileLength(1), 100);
 }
 
-// The host file system with one failure injected by a flag.
-class ShortWrites final : public HostFileSystem {
- public:
-  std::optional<std::string> driveRoot(char d) override { return real_.driveRoot(d); }
-  std::vector<std::string> currentDirectory(char d) override { return real_.currentDirectory(d); }
-  std::string child(const std::string& dir, const std::string& name) override { return real_.child(dir, name); }
-  bool forEachName(const std::string& dir, const std::function<void(std::string_view, bool)>& visit) override {
-    return real_.forEachName(dir, visit);
-  }
-  std::optional<HostEntry> look(const std::string& dir, const std::string& name) override {
-    return real_.look(dir, name);
-  }
-  void create(const std::string& path) override { real_.create(path); }
-  std::uint64_t freeBytes(const std::string& dir) override { return real_.freeBytes(dir); }
-  std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override {
-    struct Short final : HostFile {
-      std::unique_ptr<HostFile> file;
-      std::int64_t length() override { return file->length(); }
-      std::size_t writeAt(std::int64_t, const std::string&) override { return 0; }  // the disk is full
-      bool isCharacterDevice() override { return false; }
-      void close() override { file->close(); }
-    };
-    auto wrapped = std::make_unique<Short>();
-    wrapped->file = real_.open(path, outcome);
-    return wrapped;
-  }
-
- private:
-  PosixFileSystem real_;
-};
-
 TEST_F(FileServiceTest, AShortWriteIsDiskFull) {
   makeFile("car.drv", 96);
-  ShortWrites host;
-  FileService files(host, console_, table_);
-  files.openBinary("car.drv", 1);
-  EXPECT_EQ(failureOf([&] { files.putByte(1, 75, "x"); }), kDiskFull);
+  disk_.storeAtMost = 0;
+  files_.openBinary("car.drv", 1);
+  EXPECT_EQ(failureOf([&] { files_.putByte(1, 75, "x"); }), kDiskFull);
 }
 
-TEST_F(FileServiceTest, ALengthBeyond32BitsIsReportedInFull) {
+// Long names are seen through their aliases, and looking a name up reads
+// its folder once: the search and the open after it share that read.
+TEST_F(FileServiceTest, AliasesFindLongNamesAndOneReadServesSearchAndOpen) {
+  makeFolder("Program Files (x86)");
+  makeFile("Program Files (x86)/My Long Car Name.drv", 96, 'm');
+  makeFile("Program Files (x86)/My Long Car Two.drv", 95);
+  disk_.current = {"Program Files (x86)"};
+  files_.findFiles("*.*");
+  EXPECT_EQ(withoutFreeFigure(output()),
+            "C:\\PROGRA~1\r\n        .   <DIR>         ..  <DIR> MYLONG~1.DRV      MYLONG~2.DRV      \r\n\r\n"
+            " N Bytes free\r\n");
+  const int readsBefore = disk_.reads;
+  files_.findFiles("mylong~1.drv");
+  files_.openBinary("mylong~1.drv", 1);
+  EXPECT_EQ(disk_.reads - readsBefore, 2) << "the root for the working directory's alias, then the folder once";
+  EXPECT_EQ(files_.fileLength(1), 96);
+  EXPECT_EQ(table_.find(1)->resolvedPath, "C:\\PROGRA~1\\MYLONG~1.DRV");
+  EXPECT_EQ(failureOf([&] { files_.findFiles("..\\progra~1\\mylong~3.drv"); }), kFileNotFound);
+}
+
+TEST_F(PosixFileServiceTest, ALengthBeyond32BitsIsReportedInFull) {
   const int fd = open((root_ + "/big.drv").c_str(), O_CREAT | O_WRONLY, 0666);
   ASSERT_EQ(ftruncate(fd, (std::int64_t{4} << 30) + 96), 0);  // sparse
   close(fd);

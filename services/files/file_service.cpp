@@ -170,7 +170,7 @@ void FileService::openBinary(std::string_view nameText, int fileNumber) {
   if (wanted.empty()) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
   // The entry the listing shows for this name, by the same match; the host
   // decides on what it opened whether that is a writable file.
-  const auto entries = matchingEntries(*directory, wanted, true);
+  const auto entries = matchingEntries(*directory, wanted, name.components.size() == 1);
   // A new file gets the canonical short name, never an alias's.
   if (entries.empty() && (shortNameOf(wanted) != wanted || wanted.find('~') != std::string::npos))
     throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
