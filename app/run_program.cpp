@@ -17,7 +17,7 @@ int runProgram(std::vector<std::string> arguments) {
   } catch (const ProgramExit&) {
     host.terminal->endAsAsked();
   } catch (...) {
-    services.finish();  // whatever went wrong, the terminal is handed back
+    services.handBack();  // whatever went wrong, the terminal is handed back
     throw;
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "app/scheme_catalogue.h"
 
+#include "core/ascii.h"
 #include "core/text.h"
 
 namespace kromatik {
@@ -29,11 +30,8 @@ std::string ColorScheme::menuLabel() const {
 bool ColorScheme::selectedBy(std::string_view entry) const { return isKey(entry, key()); }
 
 bool isKey(std::string_view entry, char key) {
-  const bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
-  if (!letter) return textEquals(entry, std::string(1, key));
-  const char upper = static_cast<char>(key >= 'a' ? key - 32 : key);
-  const char lower = static_cast<char>(upper + 32);
-  return textEquals(entry, std::string(1, upper)) || textEquals(entry, std::string(1, lower));
+  if (!isLetter(key)) return textEquals(entry, std::string(1, key));
+  return textEquals(entry, std::string(1, upperCase(key))) || textEquals(entry, std::string(1, lowerCase(key)));
 }
 
 }  // namespace kromatik

@@ -49,7 +49,6 @@ enum class Operation : std::uint16_t {
   kFileLength = 0x0403,
   kPutByte = 0x0404,
   kCloseAll = 0x0405,
-  kFrame = 0x0501,
 };
 
 class ServiceFailure : public std::exception {

@@ -5,7 +5,7 @@
 namespace kromatik {
 
 Text charFromCode(int n) {
-  if (n < 0 || n > 255) throw ServiceFailure(kIllegalFunctionCall);
+  if (n < 0 || n > 255) throw ServiceFailure(kIllegalFunctionCall, Operation::kCharFromCode);
   return Text(1, static_cast<char>(n));
 }
 

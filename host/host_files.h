@@ -23,7 +23,6 @@ class HostFile {
   virtual std::int64_t length() = 0;
   // Writes at the byte offset; returns how many bytes were stored.
   virtual std::size_t writeAt(std::int64_t offset, const std::string& bytes) = 0;
-  virtual bool isCharacterDevice() = 0;
   // Closes the handle; the object is closed afterwards even when it failed.
   virtual void close() = 0;
 };

@@ -67,8 +67,8 @@ class HostTerminal {
   virtual unsigned takeEvents() = 0;
 
   // Hands the terminal back as it was found (idempotent), and takes it again.
-  virtual void release() = 0;
-  virtual void reclaim() = 0;
+  virtual void handBack() = 0;
+  virtual void takeBack() = 0;
   // Stops the program until the user continues it (job control).
   virtual void suspend() = 0;
   // Waits this long, using no CPU.

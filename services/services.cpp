@@ -98,6 +98,6 @@ void Services::resetProgramState() {
 
 void Services::endProgram() { frame_.endProgram(); }
 
-void Services::finish() { frame_.handBack(); }
+void Services::handBack() { frame_.handBack(); }
 
 }  // namespace kromatik

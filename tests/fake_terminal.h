@@ -66,8 +66,8 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port {
   void discardInput() override { input.clear(); }
   unsigned takeEvents() override { return std::exchange(signals, 0); }
   void bell() override { ++bells; }
-  void release() override { released = true; }
-  void reclaim() override { released = false; }
+  void handBack() override { released = true; }
+  void takeBack() override { released = false; }
   void suspend() override {}
   void sleepMs(int ms) override { sleptMs += ms; }
 

@@ -101,7 +101,6 @@ class MemoryFileSystem final : public HostFileSystem {
       node_->bytes.replace(at, stored, bytes, 0, stored);
       return stored;
     }
-    bool isCharacterDevice() override { return false; }
     void close() override {}
 
    private:

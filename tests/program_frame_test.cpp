@@ -13,7 +13,6 @@ class FailingClose final : public HostFile {
   explicit FailingClose(std::uint16_t code) : code_(code) {}
   std::int64_t length() override { return 0; }
   std::size_t writeAt(std::int64_t, const std::string&) override { return 0; }
-  bool isCharacterDevice() override { return false; }
   void close() override {
     if (code_) throw ServiceFailure(code_, Operation::kCloseAll);
   }
@@ -80,30 +79,30 @@ TEST(ErrorTrap, WhereFailuresGo) {
 }
 
 TEST(ErrorTrap, FatalReportsAndTheirFormat) {
-  {
-    Frame unarmed;
-    unarmed.frame.setStep(20);
-    EXPECT_EQ(unarmed.ending([&] { unarmed.frame.divert(ServiceFailure(kFileNotFound, Operation::kFindFiles)); }),
-              "\r\nFile not found in line 20 of module KROMATIK at address 0401:0035\r\n");
-  }
-  {
-    Frame handling;
-    handling.frame.armErrorTrap();
-    handling.frame.divert(ServiceFailure(kFileNotFound));
-    handling.frame.setStep(170);
-    EXPECT_EQ(handling.ending([&] { handling.frame.divert(ServiceFailure(kOutOfStringSpace)); }),
-              "\r\nOut of string space in line 170 of module KROMATIK at address 0000:000E\r\n");
-  }
-  {
-    Frame internal;
-    internal.frame.armErrorTrap();
-    EXPECT_EQ(internal.ending([&] { internal.frame.divert(ServiceFailure(kOutOfStackSpace)); }),
-              "\r\nOut of stack space in line 10 of module KROMATIK at address 0000:0101\r\n");
-  }
-  {
-    Frame unknown;
-    EXPECT_EQ(unknown.ending([&] { unknown.frame.divert(ServiceFailure(200)); }),
-              "\r\nUnprintable error in line 10 of module KROMATIK at address 0000:00C8\r\n");
+  // How the trap stands when the failure comes, the step, the failure, and
+  // the report it gets.
+  enum class Trap { kUnarmed, kHandling, kArmed };
+  const struct {
+    Trap trap;
+    int step;  // 0: the frame's first
+    ServiceFailure failure;
+    const char* report;
+  } cases[] = {
+      {Trap::kUnarmed, 20, ServiceFailure(kFileNotFound, Operation::kFindFiles),
+       "\r\nFile not found in line 20 of module KROMATIK at address 0401:0035\r\n"},
+      {Trap::kHandling, 170, ServiceFailure(kOutOfStringSpace),
+       "\r\nOut of string space in line 170 of module KROMATIK at address 0000:000E\r\n"},
+      {Trap::kArmed, 0, ServiceFailure(kOutOfStackSpace),  // internal: never trapped
+       "\r\nOut of stack space in line 10 of module KROMATIK at address 0000:0101\r\n"},
+      {Trap::kUnarmed, 0, ServiceFailure(200),
+       "\r\nUnprintable error in line 10 of module KROMATIK at address 0000:00C8\r\n"},
+  };
+  for (const auto& c : cases) {
+    Frame f;
+    if (c.trap != Trap::kUnarmed) f.frame.armErrorTrap();
+    if (c.trap == Trap::kHandling) f.frame.divert(ServiceFailure(kFileNotFound));
+    if (c.step) f.frame.setStep(c.step);
+    EXPECT_EQ(f.ending([&] { f.frame.divert(c.failure); }), c.report);
   }
 }
 

@@ -43,11 +43,6 @@ class PosixFile final : public HostFile {
     return done;
   }
 
-  bool isCharacterDevice() override {
-    struct stat st {};
-    return fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode);
-  }
-
   void close() override {
     const int fd = fd_;
     fd_ = -1;

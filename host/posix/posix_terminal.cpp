@@ -120,7 +120,7 @@ PosixTerminal::PosixTerminal() {
 }
 
 PosixTerminal::~PosixTerminal() {
-  release();
+  handBack();
   if (ownScreenFd_) close(screenFd_);
 }
 
@@ -174,14 +174,14 @@ void PosixTerminal::handBackScreen(const ScreenModel& model) {
   screen_->handBack(model);
 }
 
-void PosixTerminal::release() {
+void PosixTerminal::handBack() {
   if (!raw_) return;
   tcsetattr(modeFd_, TCSADRAIN, &saved_);
   raw_ = false;
   kromatik::setEmergencyRestore(-1, nullptr, "");
 }
 
-void PosixTerminal::reclaim() { enterRawMode(); }
+void PosixTerminal::takeBack() { enterRawMode(); }
 
 void PosixTerminal::endAsAsked() { endAsSignalled(); }
 

@@ -32,8 +32,8 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port {
   InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) override;
   void discardInput() override;
   unsigned takeEvents() override;
-  void release() override;
-  void reclaim() override;
+  void handBack() override;
+  void takeBack() override;
   void suspend() override;
   void sleepMs(int ms) override;
   void endAsAsked() override;

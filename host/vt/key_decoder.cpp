@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/ascii.h"
 #include "core/glyphs.h"
 
 namespace kromatik {
@@ -87,7 +88,7 @@ std::optional<Key> tildeKey(int n, int mods) {
 
 std::optional<Key> altKey(std::uint8_t byte) {
   static constexpr char kRows[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";
-  const char upper = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte);
+  const char upper = upperCase(static_cast<char>(byte));
   if (upper >= 'A' && upper <= 'Z') {
     const void* at = std::memchr(kRows, upper, sizeof kRows - 1);
     return Key::extended(static_cast<std::uint8_t>(16 + (static_cast<const char*>(at) - kRows)));

@@ -15,21 +15,14 @@ constexpr int kEntryWidth = 18;
 constexpr char kCurrentDrive = 'C';
 
 // The 18 characters of one listing entry.
+// "." and ".." stand in the extension's field.
 std::string listingEntry(const std::string& name, bool directory) {
-  std::string base = name, extension;
-  if (name != "." && name != "..") {
-    const std::size_t dot = name.find('.');
-    if (dot != std::string::npos) {
-      base = name.substr(0, dot);
-      extension = name.substr(dot);
-    }
-  } else {
-    extension = name;
-    base.clear();
-  }
-  base.resize(8, ' ');
-  extension.resize(4, ' ');
-  return base + extension + (directory ? "<DIR> " : "      ");
+  ShortNameFields fields = splitShortName(name);
+  if (name == "." || name == "..") std::swap(fields.base, fields.extension);
+  else if (!fields.extension.empty()) fields.extension.insert(0, ".");
+  fields.base.resize(8, ' ');
+  fields.extension.resize(4, ' ');
+  return fields.base + fields.extension + (directory ? "<DIR> " : "      ");
 }
 
 bool holdsWildcard(const std::string& component) { return component.find_first_of("*?") != std::string::npos; }
@@ -185,7 +178,6 @@ void FileService::openBinary(std::string_view nameText, int fileNumber) {
   }
   OpenFileRecord record;
   record.number = static_cast<std::uint8_t>(fileNumber);
-  record.device = handle->isCharacterDevice();
   record.handle = std::move(handle);
   record.resolvedPath = name.path();
   files_.add(std::move(record));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ascii.h"
 #include "services/files/resolve_name.h"
 
 namespace kromatik {
@@ -18,8 +19,6 @@ constexpr std::size_t kNumericTails = 4;  // the fifth name on gets the hash for
 // for asking whether a pattern can match an alias before its tail is known.
 constexpr char kAnyTail = '\x01';
 constexpr char kAnyHex = '\x02';
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool allowed(unsigned char c) { return c > 0x20 && c < 0x7F && !std::strchr("\"+,:;<=>[]|*?\\/.", c); }
 
@@ -79,7 +78,7 @@ AliasBasis aliasBasis(std::string_view hostName) {
         ++i;
       continue;
     }
-    name += upper(static_cast<char>(c));
+    name += upperCase(static_cast<char>(c));
   }
   name.erase(0, std::min(name.find_first_not_of('.'), name.size()));
   AliasBasis basis;

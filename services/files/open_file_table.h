@@ -14,14 +14,13 @@
 namespace kromatik {
 
 struct OpenFileRecord {
+  // Binary is the only mode files are opened in; putByte still checks it.
   enum class Mode : std::uint8_t { kBinary };
   std::uint8_t number = 0;
   std::unique_ptr<HostFile> handle;
   Mode mode = Mode::kBinary;
-  int recordLength = 1;
   std::int64_t position = 0;
   std::string resolvedPath;
-  bool device = false;
 };
 
 class OpenFileTable {

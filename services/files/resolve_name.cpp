@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/ascii.h"
 #include "core/service_failure.h"
 
 namespace kromatik {
@@ -14,8 +15,6 @@ constexpr std::size_t kExtensionLength = 3;
 [[noreturn]] void badName() { throw ServiceFailure(kBadFileName, Operation::kFindFiles); }
 
 bool refused(unsigned char c) { return c < 0x20 || std::strchr("\"+,:;<=>[]|", c) != nullptr; }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -34,26 +33,15 @@ std::string shortComponent(std::string_view typed) {
     }
     if (!inExtension && base.size() == kBaseLength) inExtension = true;  // the inserted dot
     if (!inExtension)
-      base += upper(c);
+      base += upperCase(c);
     else if (extension.size() < kExtensionLength)
-      extension += upper(c);
+      extension += upperCase(c);
   }
   // Blanks at the end of a field are its padding, as in a listing entry. A
   // field of blanks alone stays as it is: it names nothing.
   for (std::string* field : {&base, &extension})
     if (const std::size_t last = field->find_last_not_of(' '); last != std::string::npos) field->erase(last + 1);
   return extension.empty() ? base : base + "." + extension;
-}
-
-void splitFields(std::string_view name, std::string& base, std::string& extension) {
-  if (name == "." || name == "..") {
-    base = name;
-    extension.clear();
-    return;
-  }
-  const std::size_t dot = name.find('.');
-  base = name.substr(0, dot);
-  extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
 }
 
 bool matchField(const std::string& name, const std::string& pattern, std::size_t width) {
@@ -81,7 +69,7 @@ ResolvedName resolveName(std::string_view name, const DriveTable& drives) {
   ResolvedName resolved;
   resolved.drive = drives.currentDrive();
   if (name.size() >= 2 && name[1] == ':') {
-    resolved.drive = upper(name[0]);
+    resolved.drive = upperCase(name[0]);
     name.remove_prefix(2);
   }
   const std::optional<std::vector<std::string>> current = drives.currentDirectory(resolved.drive);
@@ -142,17 +130,20 @@ std::optional<std::string> shortNameOf(std::string_view hostName) {
   for (char c : hostName) {
     const auto u = static_cast<unsigned char>(c);
     if (refused(u) || u == ' ' || u == '*' || u == '?' || u == '\\' || u == '/' || u >= 0x7F) return std::nullopt;
-    out += upper(c);
+    out += upperCase(c);
   }
   return out;
 }
 
 bool matchesPattern(std::string_view name, std::string_view pattern) {
-  std::string nameBase, nameExtension, patternBase, patternExtension;
-  splitFields(name, nameBase, nameExtension);
-  splitFields(pattern, patternBase, patternExtension);
-  return matchField(nameBase, patternBase, kBaseLength) &&
-         matchField(nameExtension, patternExtension, kExtensionLength);
+  const ShortNameFields have = splitShortName(name), want = splitShortName(pattern);
+  return matchField(have.base, want.base, kBaseLength) && matchField(have.extension, want.extension, kExtensionLength);
+}
+
+ShortNameFields splitShortName(std::string_view name) {
+  if (name == "." || name == "..") return {std::string(name), ""};
+  const std::size_t dot = name.find('.');
+  return {std::string(name.substr(0, dot)), dot == std::string_view::npos ? "" : std::string(name.substr(dot + 1))};
 }
 
 }  // namespace kromatik

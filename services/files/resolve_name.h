@@ -42,6 +42,13 @@ ResolvedName resolveName(std::string_view name, const DriveTable& drives);
 // upper-case form.
 std::optional<std::string> shortNameOf(std::string_view hostName);
 
+// A short name's two fields, the extension without its dot; "." and ".."
+// are all base.
+struct ShortNameFields {
+  std::string base, extension;
+};
+ShortNameFields splitShortName(std::string_view name);
+
 // Matches an upper-case short name against a pattern component by the
 // 8.3 fields: '*' fills the rest of its field with '?', '?' matches any
 // character or the field's padding.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/ascii.h"
+
 namespace kromatik {
 
 namespace {
@@ -17,9 +19,7 @@ Text commandTailFrom(const std::vector<std::string>& arguments) {
   tail = tail.substr(0, tail.find('\r'));
   const std::size_t first = tail.find_first_not_of(' ');
   tail.erase(0, first == Text::npos ? tail.size() : first);
-  for (char& c : tail)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return tail;
+  return upperCased(tail);
 }
 
 ProgramFrame::ProgramFrame(HostTerminal& host, Console& console, Keyboard& keyboard, OpenFileTable& files)
@@ -62,13 +62,13 @@ void ProgramFrame::fatalEnd(const ServiceFailure& failure) {
   writeFatalReport(failure);
   closeAllReporting();
   exitKeyWait();
-  finishProgram();
+  exitToMain();
 }
 
 void ProgramFrame::endProgram() {
   trap_ = TrapState::kHandling;
   closeAllReporting();
-  finishProgram();
+  exitToMain();
 }
 
 void ProgramFrame::breakSequence() {
@@ -77,14 +77,14 @@ void ProgramFrame::breakSequence() {
   console_.writeStandardOutput("*Break*");
   closeAllReporting();
   exitKeyWait();
-  finishProgram();
+  exitToMain();
 }
 
 void ProgramFrame::hangupEnd() {
   trap_ = TrapState::kHandling;
   console_.writeStandardOutput("*Break*");
   closeAllReporting();
-  finishProgram();
+  exitToMain();
 }
 
 void ProgramFrame::exitKeyWait() {
@@ -104,14 +104,14 @@ void ProgramFrame::exitKeyWait() {
 }
 
 void ProgramFrame::handBack() {
-  console_.finish();
-  host_.release();
+  console_.handBack();
+  host_.handBack();
 }
 
 void ProgramFrame::suspend() {
   handBack();
   host_.suspend();
-  host_.reclaim();
+  host_.takeBack();
   console_.resume();
 }
 
@@ -123,22 +123,20 @@ void ProgramFrame::checkBreak(const std::function<void()>& beforeBreak) {
     if (requests.resize) console_.repaintAll();
     if (requests.echo) console_.setPrinterEcho(!console_.printerEcho());
     if (requests.pause) {
-      paused_ = !paused_;
-      keyboard_.setPaused(paused_);
+      keyboard_.setPaused(!keyboard_.paused());
     }
     if (requests.brk) {
-      paused_ = false;
       keyboard_.setPaused(false);
       if (beforeBreak) beforeBreak();
       breakSequence();
     }
-    if (!paused_) return;
+    if (!keyboard_.paused()) return;
     console_.flush();
     keyboard_.waitForInput();
   }
 }
 
-void ProgramFrame::finishProgram() {
+void ProgramFrame::exitToMain() {
   handBack();
   throw ProgramExit{};
 }

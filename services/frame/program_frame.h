@@ -69,14 +69,13 @@ class ProgramFrame {
   void closeAllReporting();
   void exitKeyWait();
   void suspend();
-  [[noreturn]] void finishProgram();
+  [[noreturn]] void exitToMain();
 
   HostTerminal& host_;
   Console& console_;
   Keyboard& keyboard_;
   OpenFileTable& files_;
   TrapState trap_ = TrapState::kUnarmed;
-  bool paused_ = false;
   int step_ = 10;
 };
 

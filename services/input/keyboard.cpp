@@ -50,11 +50,6 @@ const Key* Keyboard::peek() {
   return keys_.empty() ? nullptr : &keys_.front();
 }
 
-bool Keyboard::keyWaiting() {
-  pump();
-  return !keys_.empty();
-}
-
 void Keyboard::discard() {
   pump();
   keys_.clear();

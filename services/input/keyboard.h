@@ -32,7 +32,6 @@ class Keyboard {
   std::optional<Key> take();
   // The oldest waiting key, left in place.
   const Key* peek();
-  bool keyWaiting();
   // Drops every waiting key.
   void discard();
 
@@ -44,6 +43,8 @@ class Keyboard {
   bool followsReturn() const { return followsReturn_; }
 
   Requests takeRequests();
+  // The paused state: the watcher owns it, since it reads it on every key.
+  bool paused() const { return watcher_.paused(); }
   void setPaused(bool paused) { watcher_.setPaused(paused); }
 
  private:

@@ -7,6 +7,10 @@ namespace kromatik {
 namespace {
 
 constexpr std::uint8_t kEnter = 13, kBackspace = 8, kTab = 9, kEsc = 27;
+// The control keys of the editor, by the character each sends.
+constexpr std::uint8_t kCtrlB = 2, kCtrlC = 3, kCtrlE = 5, kCtrlF = 6, kCtrlG = 7, kCtrlK = 11, kCtrlL = 12,
+                       kCtrlN = 14, kCtrlR = 18, kCtrlT = 20, kCtrlU = 21, kCtrlBackslash = 28,
+                       kCtrlRightBracket = 29, kCtrlCaret = 30, kCtrlUnderscore = 31;
 
 bool isWordChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -102,22 +106,22 @@ LineEditor::Outcome LineEditor::feedChar(std::uint8_t code) {
       const std::size_t blanks = 8 - position_ % 8;
       return insert(std::string(blanks, ' '));
     }
-    case 3: return {Action::kBreak, false};
-    case 20: return {Action::kToggleLegend, false};
-    case 7: case 12: case 30: case 31: return {Action::kNone, true};
+    case kCtrlC: return {Action::kBreak, false};
+    case kCtrlT: return {Action::kToggleLegend, false};
+    case kCtrlG: case kCtrlL: case kCtrlCaret: case kCtrlUnderscore: return {Action::kNone, true};
     default: break;
   }
   // The remaining keys switch insert mode off before they act.
-  insertMode_ = code == 18 ? !insertMode_ : false;
+  insertMode_ = code == kCtrlR ? !insertMode_ : false;
   switch (code) {
-    case 29: if (position_ > 0) moveTo(position_ - 1); return {};
-    case 28: return feedExtended(scan::kRight);
-    case 2: wordLeft(); return {};
-    case 6: wordRight(); return {};
-    case 11: moveTo(0); return {};
-    case 14: moveTo(line_.size()); return {};
-    case 5: erase(position_, line_.size() - position_); return {};
-    case kEsc: case 21:
+    case kCtrlRightBracket: if (position_ > 0) moveTo(position_ - 1); return {};
+    case kCtrlBackslash: return feedExtended(scan::kRight);
+    case kCtrlB: wordLeft(); return {};
+    case kCtrlF: wordRight(); return {};
+    case kCtrlK: moveTo(0); return {};
+    case kCtrlN: moveTo(line_.size()); return {};
+    case kCtrlE: erase(position_, line_.size() - position_); return {};
+    case kEsc: case kCtrlU:
       moveTo(0);
       erase(0, line_.size());
       return {};

@@ -78,7 +78,7 @@ class Console {
   // everything again.
   void repaintAll() { output_->repaint(); }
   // Hands the terminal back with the last screen left standing.
-  void finish() { output_->handBack(); }
+  void handBack() { output_->handBack(); }
   // Takes the terminal again after it was handed back (a stop and continue).
   void resume() { output_->repaint(); }
 

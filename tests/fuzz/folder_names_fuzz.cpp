@@ -1,0 +1,40 @@
+// Arbitrary folders through FolderNames: every name shown is a short name
+// (an alias holds a '~'), every host name is shown once, and typing what is
+// shown selects that host name again.
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "services/files/folder_names.h"
+#include "services/files/resolve_name.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kromatik;
+  std::vector<std::string> folder;
+  std::set<std::string> seen;
+  std::string name;
+  for (std::size_t i = 0; i <= size && folder.size() < 64; ++i) {
+    if (i == size || data[i] == '\n' || data[i] == 0 || data[i] == '/') {
+      if (!name.empty() && name != "." && name != ".." && seen.insert(name).second) folder.push_back(name);
+      name.clear();
+    } else {
+      name += static_cast<char>(data[i]);
+    }
+  }
+  FolderNames all = FolderNames::matching("*.*");
+  for (const std::string& host : folder) all.add(host, host.front() == '.');
+  std::set<std::string> hosts;
+  for (const NamedEntry& entry : all.take()) {
+    if (!hosts.insert(entry.hostName).second) std::abort();
+    const bool alias = entry.shortName.find('~') != std::string::npos;
+    if (!alias && shortNameOf(entry.shortName) != entry.shortName) std::abort();
+    if (entry.shortName.size() > 12) std::abort();
+    FolderNames again = FolderNames::matching(entry.shortName);
+    for (const std::string& host : folder) again.add(host, host.front() == '.');
+    bool found = false;
+    for (const NamedEntry& e : again.take()) found |= e.hostName == entry.hostName;
+    if (!found) std::abort();
+  }
+  return 0;
+}
