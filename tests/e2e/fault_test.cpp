@@ -80,13 +80,6 @@ Launch throughShell(const std::string& command, std::string directory = {}) {
   return launch;
 }
 
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace
 
 TEST(Faults, ClosedStandardStreamsAreEmptyInputAndSwallowedOutput) {
@@ -95,7 +88,7 @@ TEST(Faults, ClosedStandardStreamsAreEmptyInputAndSwallowedOutput) {
     TerminalSession session(throughShell(command, dir.path()));
     EXPECT_EQ(session.waitForExit(2000), 0) << command;
   }
-  EXPECT_TRUE(namesIn(dir.path()).empty());
+  EXPECT_TRUE(dir.names().empty());
 }
 
 TEST(Faults, AFileSizeLimitIsAFailedWrite) {
@@ -325,7 +318,7 @@ TEST(Faults, RandomBytesOnRedirectedInput) {
     for (char& c : input) c = static_cast<char>(random() % 4 ? random() % 256 : "\r\n\x1b\x08 ,\"*?.\\"[random() % 12]);
     const Transcript transcript = runRedirected({{}, dir.path()}, input);
     EXPECT_EQ(transcript.status, 0) << seed;
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"CAR.DRV", "OTHER.TXT"})) << seed;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"CAR.DRV", "OTHER.TXT"})) << seed;
     EXPECT_EQ(dir.read("CAR.DRV"), driver('r')) << seed;
   }
 }

@@ -16,13 +16,6 @@ namespace fs = std::filesystem;
 
 std::string driver(char fill) { return std::string(96, fill); }
 
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace
 
 TEST(LongNames, TheListingShowsAliases) {
@@ -41,7 +34,7 @@ TEST(LongNames, ATypedAliasRecoloursTheLongNamedFileAlone) {
   TempDirectory dir;
   dir.write("My Long Car Name.drv", driver('a'));
   dir.write("My Long Car Two.drv", driver('b'));
-  const std::vector<std::string> before = namesIn(dir.path());
+  const std::vector<std::string> before = dir.names();
   TerminalSession session({{}, dir.path()});
   ASSERT_TRUE(session.waitForRow(6, "?"));
   session.send("mylong~2.drv\r");
@@ -64,7 +57,7 @@ TEST(LongNames, ATypedAliasRecoloursTheLongNamedFileAlone) {
   recoloured.replace(76, 3, "\x28\x1e\xbe");
   EXPECT_EQ(dir.read("My Long Car Two.drv"), recoloured);
   EXPECT_EQ(dir.read("My Long Car Name.drv"), driver('a'));
-  EXPECT_EQ(namesIn(dir.path()), before);
+  EXPECT_EQ(dir.names(), before);
 }
 
 // Where a game's files really live: deeper than the 129-character limit in

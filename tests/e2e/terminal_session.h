@@ -131,6 +131,8 @@ class TempDirectory {
   const std::string& path() const { return path_; }
   std::string write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
+  // The names in it, sorted.
+  std::vector<std::string> names() const;
 
  private:
   std::string path_;
