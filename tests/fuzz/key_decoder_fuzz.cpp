@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoder.holding()) std::abort();
     for (const Key& key : keys) {
       if (key.kind == Key::Kind::kExtended && (key.code == 0 || key.code > 140)) std::abort();
-      if (!utf8 && key.kind == Key::Kind::kChar && key.code >= 128 && key.code != 127) std::abort();
+      if (key.kind == Key::Kind::kReply && key.code > 99) std::abort();  // at most two digits
     }
   }
   return 0;
