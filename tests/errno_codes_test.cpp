@@ -6,7 +6,7 @@
 
 namespace kromatik {
 
-TEST(HostErrors, ErrorNumbersBecomeFailureCodes) {
+TEST(ErrnoCodes, ErrorNumbersBecomeFailureCodes) {
   const struct {
     int error;
     HostAction action;
