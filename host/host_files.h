@@ -42,6 +42,8 @@ class HostFileSystem {
   HostFileSystem& operator=(const HostFileSystem&) = delete;
   virtual ~HostFileSystem() = default;
 
+  // The drive names without a drive letter are on.
+  virtual char currentDrive() { return 'C'; }
   // The host directory that stands for a drive's root; nothing when the
   // drive does not exist.
   virtual std::optional<std::string> driveRoot(char drive) = 0;

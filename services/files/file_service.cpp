@@ -12,7 +12,6 @@ namespace kromatik {
 namespace {
 
 constexpr int kEntryWidth = 18;
-constexpr char kCurrentDrive = 'C';
 
 // The 18 characters of one listing entry.
 // "." and ".." stand in the extension's field.
@@ -35,7 +34,7 @@ bool holdsWildcard(const std::string& component) { return component.find_first_o
 class FileService::Drives final : public DriveTable {
  public:
   explicit Drives(FileService& files) : files_(files), presented_(files.presented_) {}
-  char currentDrive() const override { return kCurrentDrive; }
+  char currentDrive() const override { return files_.host_.currentDrive(); }
   std::optional<std::vector<std::string>> currentDirectory(char drive) const override {
     const auto known = presented_.find(drive);
     if (known != presented_.end()) return known->second;

@@ -1,0 +1,36 @@
+#include "host/windows/win32_codes.h"
+
+#include <windows.h>
+
+namespace kromatik {
+
+std::uint16_t failureCodeForWin32(unsigned long error, Win32Action action) {
+  // Device conditions first: they mean the same for every operation.
+  switch (error) {
+    case ERROR_WRITE_PROTECT: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return kPermissionDenied;
+    case ERROR_BAD_UNIT: case ERROR_INVALID_DRIVE: case ERROR_DEV_NOT_EXIST: return kDeviceUnavailable;
+    case ERROR_NOT_READY: return kDiskNotReady;
+    case ERROR_CRC: case ERROR_SECTOR_NOT_FOUND: case ERROR_WRONG_DISK: return kDiskMediaError;
+    case ERROR_WRITE_FAULT: return kDeviceFault;
+    case ERROR_OUT_OF_PAPER: return kOutOfPaper;
+    case ERROR_SEM_TIMEOUT: return kDeviceTimeout;
+    case ERROR_GEN_FAILURE: return kDeviceIoError;
+    default: break;
+  }
+  switch (action) {
+    case Win32Action::kPrinter: return kDeviceIoError;
+    case Win32Action::kCreate: return error == ERROR_CANNOT_MAKE ? kTooManyFiles : kPathFileAccess;
+    case Win32Action::kMeasure: return kBadRecordNumber;
+    case Win32Action::kWrite:
+      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return kDiskFull;
+      return kPathFileAccess;
+    case Win32Action::kOpen: case Win32Action::kClose: return kPathFileAccess;
+  }
+  return kDeviceIoError;
+}
+
+void raiseWin32Error(unsigned long error, Win32Action action, Operation where) {
+  throw ServiceFailure(failureCodeForWin32(error, action), where);
+}
+
+}  // namespace kromatik

@@ -1,0 +1,163 @@
+#include "host/windows/windows_files.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "host/windows/wide_text.h"
+#include "host/windows/win32_codes.h"
+
+namespace kromatik {
+
+namespace {
+
+class WindowsFile final : public HostFile {
+ public:
+  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
+  ~WindowsFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  std::int64_t length() override {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle_, &size)) raiseWin32Error(GetLastError(), Win32Action::kMeasure, Operation::kFileLength);
+    return size.QuadPart;
+  }
+  std::size_t writeAt(std::int64_t offset, const std::string& bytes) override {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at))
+      raiseWin32Error(GetLastError(), Win32Action::kWrite, Operation::kPutByte);
+    return written;
+  }
+  void close() override {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (handle != INVALID_HANDLE_VALUE && !CloseHandle(handle))
+      raiseWin32Error(GetLastError(), Win32Action::kClose, Operation::kCloseAll);
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+std::string fullPath(const std::string& path) {
+  const std::wstring wide = wideFrom(path);
+  wchar_t buffer[MAX_PATH * 4];
+  const DWORD n = GetFullPathNameW(wide.c_str(), MAX_PATH * 4, buffer, nullptr);
+  return n == 0 || n >= MAX_PATH * 4 ? std::string() : utf8From(std::wstring_view(buffer, n));
+}
+
+bool isFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(wideFrom(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> components(const std::string& path) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+char WindowsFileSystem::currentDrive() {
+  const std::string here = fullPath(".");
+  return here.size() >= 2 && here[1] == ':' ? static_cast<char>(here[0] & ~0x20) : 'C';
+}
+
+std::optional<std::string> WindowsFileSystem::driveRoot(char drive) {
+  if (drive < 'A' || drive > 'Z') return std::nullopt;
+  const std::string setting = std::string("KROMATIK_DRIVE_") + drive;
+  if (const char* mapped = std::getenv(setting.c_str())) {
+    const std::string root = fullPath(mapped);
+    return !root.empty() && isFolder(root) ? std::optional<std::string>(root) : std::nullopt;
+  }
+  const std::string root = std::string(1, drive) + ":\\";
+  const UINT type = GetDriveTypeW(wideFrom(root).c_str());
+  if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return std::nullopt;
+  return root;
+}
+
+std::vector<std::string> WindowsFileSystem::currentDirectory(char drive) {
+  const std::optional<std::string> root = driveRoot(drive);
+  if (!root) return {};
+  // "D:" alone is that drive's own current directory.
+  std::string here = fullPath(std::string(1, drive) + ":");
+  if (root->size() > 3) here = fullPath(".");  // a mapped drive: the working directory, when inside
+  std::string base = *root;
+  if (base.back() != '\\') base += '\\';
+  if (here.size() < base.size() || _strnicmp(here.c_str(), base.c_str(), base.size()) != 0) return {};
+  return components(here.substr(base.size()));
+}
+
+std::string WindowsFileSystem::child(const std::string& directory, const std::string& name) {
+  return !directory.empty() && directory.back() == '\\' ? directory + name : directory + "\\" + name;
+}
+
+bool WindowsFileSystem::forEachName(const std::string& directory,
+                                    const std::function<void(std::string_view name, bool hidden)>& visit) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileExW(wideFrom(child(directory, "*")).c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const std::string name = utf8From(found.cFileName);
+    if (name == "." || name == "..") continue;
+    visit(name, (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return true;
+}
+
+std::optional<HostEntry> WindowsFileSystem::look(const std::string& directory, const std::string& name) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(wideFrom(child(directory, name)).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return std::nullopt;
+  return HostEntry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                   (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};
+}
+
+std::unique_ptr<HostFile> WindowsFileSystem::open(const std::string& path, OpenOutcome& outcome) {
+  outcome = OpenOutcome::kOpened;
+  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) {
+      outcome = OpenOutcome::kNoFile;
+      return nullptr;
+    }
+    if (error == ERROR_PATH_NOT_FOUND) {
+      outcome = OpenOutcome::kNoDirectory;
+      return nullptr;
+    }
+    raiseWin32Error(error, Win32Action::kOpen, Operation::kOpenBinary);
+  }
+  auto file = std::make_unique<WindowsFile>(handle);
+  // Decided on what was opened: only a file on a disk is ever written.
+  if (GetFileType(handle) != FILE_TYPE_DISK) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  return file;
+}
+
+void WindowsFileSystem::create(const std::string& path) {
+  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) raiseWin32Error(GetLastError(), Win32Action::kCreate, Operation::kOpenBinary);
+  CloseHandle(handle);
+}
+
+std::uint64_t WindowsFileSystem::freeBytes(const std::string& directory) {
+  ULARGE_INTEGER free{};
+  if (!GetDiskFreeSpaceExW(wideFrom(directory).c_str(), &free, nullptr, nullptr)) return 0;
+  return free.QuadPart;
+}
+
+}  // namespace kromatik

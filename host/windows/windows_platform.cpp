@@ -1,0 +1,16 @@
+#include "host/platform.h"
+#include "host/windows/windows_files.h"
+#include "host/windows/windows_printer.h"
+#include "host/windows/windows_terminal.h"
+
+namespace kromatik {
+
+Host makeHost() {
+  Host host;
+  host.terminal = std::make_unique<WindowsTerminal>();
+  host.printer = std::make_unique<WindowsPrinter>();
+  host.files = std::make_unique<WindowsFileSystem>();
+  return host;
+}
+
+}  // namespace kromatik
