@@ -33,6 +33,14 @@ struct HostEntry {
   bool readOnly = false;
 };
 
+// One name of a folder as the host lists it: whether the host hides it, and
+// the short name the host itself gives it, where it has one (Windows).
+struct FolderEntry {
+  std::string_view name;
+  bool hidden = false;
+  std::string_view shortName;
+};
+
 enum class OpenOutcome : std::uint8_t { kOpened, kNoFile, kNoDirectory };
 
 class HostFileSystem {
@@ -53,10 +61,9 @@ class HostFileSystem {
   // The host path of a name inside a host directory.
   virtual std::string child(const std::string& directory, const std::string& name) = 0;
   // Calls visit with every name of a host directory but "." and "..", in
-  // the directory's own order, and whether the host hides it; nothing is
-  // looked at beyond the names. False when the directory cannot be read.
-  virtual bool forEachName(const std::string& directory,
-                           const std::function<void(std::string_view name, bool hidden)>& visit) = 0;
+  // the directory's own order; nothing is looked at beyond what listing the
+  // folder gives. False when the directory cannot be read.
+  virtual bool forEachName(const std::string& directory, const std::function<void(const FolderEntry& entry)>& visit) = 0;
   // What a name in a directory is, a link counting as what it points to;
   // nothing when it is not there or is neither a file nor a directory.
   virtual std::optional<HostEntry> look(const std::string& directory, const std::string& name) = 0;

@@ -88,4 +88,24 @@ TEST(FolderNames, ANameOrAnAliasSelectsItsOneEntry) {
             std::vector<std::string>{"Race Car 5.drv as " + hashed});
 }
 
+// Where the host gives long names short names of its own (Windows), those
+// are used as they are; names without one get aliases as elsewhere.
+TEST(FolderNames, TheHostsOwnShortNamesAreUsed) {
+  const std::vector<FolderEntry> folder = {{"My Long Car Name.drv", false, "MY_L~GIL.DRV"},
+                                           {"My Long Car Two.drv", false, ""},
+                                           {"Program Files", false, "PROGRA~1"}};
+  const auto select = [&](FolderNames names) {
+    for (const FolderEntry& entry : folder) names.add(entry);
+    std::vector<std::string> hosts;
+    for (const NamedEntry& entry : names.take()) hosts.push_back(entry.hostName + " as " + entry.shortName);
+    return hosts;
+  };
+  EXPECT_EQ(select(FolderNames::matching("*.*")),
+            (std::vector<std::string>{"My Long Car Two.drv as MYLONG~1.DRV", "My Long Car Name.drv as MY_L~GIL.DRV",
+                                      "Program Files as PROGRA~1"}));
+  EXPECT_EQ(select(FolderNames::matching("MY_L~GIL.DRV")),
+            std::vector<std::string>{"My Long Car Name.drv as MY_L~GIL.DRV"});
+  EXPECT_EQ(select(FolderNames::ofHostName("Program Files")), std::vector<std::string>{"Program Files as PROGRA~1"});
+}
+
 }  // namespace kromatik

@@ -54,11 +54,11 @@ class MemoryFileSystem final : public HostFileSystem {
     return directory == "/" ? "/" + name : directory + "/" + name;
   }
   bool forEachName(const std::string& directory,
-                   const std::function<void(std::string_view name, bool hidden)>& visit) override {
+                   const std::function<void(const FolderEntry& entry)>& visit) override {
     const auto node = nodes_.find(directory);
     if (node == nodes_.end() || node->second->kind != Kind::kFolder) return false;
     ++reads;
-    for (const std::string& name : order_[directory]) visit(name, name.front() == '.');
+    for (const std::string& name : order_[directory]) visit(FolderEntry{name, name.front() == '.', {}});
     return true;
   }
   std::optional<HostEntry> look(const std::string& directory, const std::string& name) override {

@@ -99,13 +99,13 @@ std::string PosixFileSystem::child(const std::string& directory, const std::stri
 }
 
 bool PosixFileSystem::forEachName(const std::string& directory,
-                                  const std::function<void(std::string_view name, bool hidden)>& visit) {
+                                  const std::function<void(const FolderEntry& entry)>& visit) {
   DIR* dir = opendir(directory.c_str());
   if (!dir) return false;
   while (const dirent* d = readdir(dir)) {
     const std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
-    visit(name, name.front() == '.');
+    visit(FolderEntry{name, name.front() == '.', {}});
   }
   closedir(dir);
   return true;

@@ -102,15 +102,16 @@ std::string WindowsFileSystem::child(const std::string& directory, const std::st
 }
 
 bool WindowsFileSystem::forEachName(const std::string& directory,
-                                    const std::function<void(std::string_view name, bool hidden)>& visit) {
+                                    const std::function<void(const FolderEntry& entry)>& visit) {
   WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileExW(wideFrom(child(directory, "*")).c_str(), FindExInfoBasic, &found,
+  const HANDLE search = FindFirstFileExW(wideFrom(child(directory, "*")).c_str(), FindExInfoStandard, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
     const std::string name = utf8From(found.cFileName);
     if (name == "." || name == "..") continue;
-    visit(name, (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0);
+    const std::string shortName = utf8From(found.cAlternateFileName);
+    visit(FolderEntry{name, (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0, shortName});
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return true;

@@ -14,7 +14,7 @@ class WindowsFileSystem final : public HostFileSystem {
   std::vector<std::string> currentDirectory(char drive) override;
   std::string child(const std::string& directory, const std::string& name) override;
   bool forEachName(const std::string& directory,
-                   const std::function<void(std::string_view name, bool hidden)>& visit) override;
+                   const std::function<void(const FolderEntry& entry)>& visit) override;
   std::optional<HostEntry> look(const std::string& directory, const std::string& name) override;
   std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override;
   void create(const std::string& path) override;

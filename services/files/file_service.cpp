@@ -61,7 +61,7 @@ FileService::FileService(HostFileSystem& host, Console& console, OpenFileTable& 
 
 std::string FileService::shortNameIn(const std::string& directory, const std::string& hostName) {
   FolderNames names = FolderNames::ofHostName(hostName);
-  if (host_.forEachName(directory, [&](std::string_view name, bool hidden) { names.add(name, hidden); })) {
+  if (host_.forEachName(directory, [&](const FolderEntry& entry) { names.add(entry); })) {
     const std::vector<NamedEntry> found = names.take();
     if (!found.empty()) return found.front().shortName;
   }
@@ -79,7 +79,7 @@ std::vector<std::pair<std::string, HostEntry>> FileService::matchingEntries(cons
   if (last.directory == directory && last.pattern == pattern && last.root == root) return last.entries;
   std::vector<std::pair<std::string, HostEntry>> entries;
   FolderNames names = FolderNames::matching(pattern);
-  if (!host_.forEachName(directory, [&](std::string_view name, bool hidden) { names.add(name, hidden); }))
+  if (!host_.forEachName(directory, [&](const FolderEntry& entry) { names.add(entry); }))
     return entries;
   std::vector<NamedEntry> selected = names.take();
   // A subdirectory's "." and ".." take their places among the names.

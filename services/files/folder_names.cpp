@@ -153,12 +153,17 @@ bool FolderNames::addMember(const AliasBasis& basis, const std::string& hostName
   return true;
 }
 
-void FolderNames::add(std::string_view hostName, bool hidden) {
+void FolderNames::add(const FolderEntry& entry) {
+  const std::string_view hostName = entry.name;
+  const bool hidden = entry.hidden;
   if (hostName.empty() || hostName == "." || hostName == "..") return;
   const std::string name(hostName);
   bool kept = false;
-  if (const std::optional<std::string> shortName = shortNameOf(name)) {
-    kept = wantsShortName(*shortName) || (aliasesCanMatch_ && tracksGroup(aliasBasis(name)));
+  std::optional<std::string> shortName = shortNameOf(name);
+  if (!entry.shortName.empty()) shortName = shortNameOf(entry.shortName);  // the host's own alias
+  if (shortName) {
+    kept = wantsShortName(*shortName) || (mode_ == Mode::kHostName && name == target_) ||
+           (aliasesCanMatch_ && tracksGroup(aliasBasis(name)));
     if (kept) owners_[*shortName].push_back(name);
   } else if (aliasesCanMatch_) {
     kept = addMember(aliasBasis(name), name);

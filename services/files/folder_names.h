@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/host_files.h"
+
 namespace kromatik {
 
 struct NamedEntry {
@@ -50,7 +52,9 @@ class FolderNames {
 
   // Every host name of the folder but "." and "..", hidden ones included:
   // they take part in the numbering, though a pattern never selects them.
-  void add(std::string_view hostName, bool hidden);
+  // A short name the host gives a name itself is used as it is.
+  void add(const FolderEntry& entry);
+  void add(std::string_view hostName, bool hidden) { add(FolderEntry{hostName, hidden, {}}); }
   // The selected entries, sorted by short name.
   std::vector<NamedEntry> take();
 
