@@ -15,6 +15,12 @@ constexpr DWORD kInsertCursor = 50, kOverwriteCursor = 25;  // percent of the ce
 
 std::atomic<unsigned> events{0};
 HANDLE wake = nullptr;  // set when an event came, so a wait ends
+WindowsTerminal* current = nullptr;  // what a crash hands back
+
+LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
+  if (current) current->handBack();  // the console's modes and cursor, then the crash goes on
+  return EXCEPTION_CONTINUE_SEARCH;
+}
 
 BOOL WINAPI onControl(DWORD type) {
   switch (type) {
@@ -57,12 +63,15 @@ WindowsTerminal::WindowsTerminal() {
   traits_.utf8 = true;  // cells hold Unicode
   wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   SetConsoleCtrlHandler(onControl, TRUE);
+  current = this;
+  SetUnhandledExceptionFilter(onCrash);
   if (hasScreen()) GetConsoleCursorInfo(screen_, &savedCursor_);
   savedCodePage_ = GetConsoleOutputCP();
   takeBack();
 }
 
 WindowsTerminal::~WindowsTerminal() {
+  current = nullptr;
   handBack();
   if (ownScreen_) CloseHandle(screen_);
 }
