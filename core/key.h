@@ -40,6 +40,19 @@ constexpr std::uint8_t kCtrl2 = 3, kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 
                        kCtrlPageDown = 118, kCtrlHome = 119, kAlt1 = 120, kAltMinus = 130,
                        kAltEquals = 131, kCtrlPageUp = 132, kF11 = 133, kF12 = 134, kShiftF11 = 135,
                        kCtrlF11 = 137, kAltF11 = 139;
+
+// The code of a cursor or editing key with Ctrl held; 0 where the PC has none.
+constexpr std::uint8_t withCtrl(std::uint8_t plain) {
+  switch (plain) {
+    case kLeft: return kCtrlLeft;
+    case kRight: return kCtrlRight;
+    case kHome: return kCtrlHome;
+    case kEnd: return kCtrlEnd;
+    case kPageUp: return kCtrlPageUp;
+    case kPageDown: return kCtrlPageDown;
+    default: return 0;
+  }
+}
 }  // namespace scan
 
 }  // namespace kromatik

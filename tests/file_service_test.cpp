@@ -5,27 +5,12 @@
 #include <functional>
 
 #include "tests/fake_terminal.h"
+#include "tests/file_test_helpers.h"
 #include "tests/memory_file_system.h"
 
 namespace kromatik {
 
 namespace {
-
-std::uint16_t failureOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const ServiceFailure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
-
-std::string withoutFreeFigure(const std::string& listing) {
-  const std::size_t end = listing.find(" Bytes free");
-  if (end == std::string::npos) return listing;
-  const std::size_t start = listing.find_last_not_of("0123456789", end - 1) + 1;
-  return listing.substr(0, start) + "N" + listing.substr(end);
-}
 
 // The file service on the disk in memory, its listing on redirected output.
 class FileServiceTest : public testing::Test {

@@ -13,28 +13,13 @@
 #include "host/posix/posix_files.h"
 #include "services/files/file_service.h"
 #include "tests/fake_terminal.h"
+#include "tests/file_test_helpers.h"
 
 namespace kromatik {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint16_t failureOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const ServiceFailure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
-
-std::string withoutFreeFigure(const std::string& listing) {
-  const std::size_t end = listing.find(" Bytes free");
-  if (end == std::string::npos) return listing;
-  const std::size_t start = listing.find_last_not_of("0123456789", end - 1) + 1;
-  return listing.substr(0, start) + "N" + listing.substr(end);
-}
 
 // A fresh temporary folder that is drive C:.
 class PosixFileServiceTest : public testing::Test {

@@ -41,16 +41,8 @@ std::optional<Key> functionKey(int n, int mods) {
 // A cursor or editing key; Shift alone leaves it as it is, as on the PC.
 std::optional<Key> navigationKey(std::uint8_t plain, int mods) {
   if (mods == 0 || mods == kShift) return Key::extended(plain);
-  if (mods != kCtrl) return std::nullopt;
-  switch (plain) {
-    case scan::kLeft: return Key::extended(scan::kCtrlLeft);
-    case scan::kRight: return Key::extended(scan::kCtrlRight);
-    case scan::kHome: return Key::extended(scan::kCtrlHome);
-    case scan::kEnd: return Key::extended(scan::kCtrlEnd);
-    case scan::kPageUp: return Key::extended(scan::kCtrlPageUp);
-    case scan::kPageDown: return Key::extended(scan::kCtrlPageDown);
-    default: return std::nullopt;
-  }
+  if (mods != kCtrl || !scan::withCtrl(plain)) return std::nullopt;
+  return Key::extended(scan::withCtrl(plain));
 }
 
 std::optional<std::uint8_t> letterKey(char final) {

@@ -30,15 +30,8 @@ std::optional<Key> functionKey(int n, const ConsoleKeyEvent& e) {
 std::optional<Key> editingKey(std::uint8_t code, const ConsoleKeyEvent& e) {
   if (e.alt) return std::nullopt;
   if (!e.ctrl) return Key::extended(code);
-  switch (code) {
-    case scan::kLeft: return Key::extended(scan::kCtrlLeft);
-    case scan::kRight: return Key::extended(scan::kCtrlRight);
-    case scan::kHome: return Key::extended(scan::kCtrlHome);
-    case scan::kEnd: return Key::extended(scan::kCtrlEnd);
-    case scan::kPageUp: return Key::extended(scan::kCtrlPageUp);
-    case scan::kPageDown: return Key::extended(scan::kCtrlPageDown);
-    default: return std::nullopt;
-  }
+  if (!scan::withCtrl(code)) return std::nullopt;
+  return Key::extended(scan::withCtrl(code));
 }
 
 }  // namespace
