@@ -32,7 +32,6 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port {
   unsigned signals = 0;      // HostEvent bits to raise
   int bells = 0;
   int cursorQueries = 0;
-  int sleptMs = 0;
   bool released = false;
 
   bool inputIsConsole() const override { return inputConsole; }
@@ -69,7 +68,7 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port {
   void handBack() override { released = true; }
   void takeBack() override { released = false; }
   void suspend() override {}
-  void sleepMs(int ms) override { sleptMs += ms; }
+  void sleepMs(int) override {}
 
  private:
   VtScreen& vt() {

@@ -37,9 +37,11 @@ void Keyboard::waitForInput() {
   read(-1);
 }
 
+// A request that came in with the keys (a pause typed ahead of them, say)
+// is acted on before any of them is handed out.
 std::optional<Key> Keyboard::take() {
   pump();
-  if (keys_.empty()) return std::nullopt;
+  if (keys_.empty() || watcher_.pending()) return std::nullopt;
   Key key = keys_.front();
   keys_.pop_front();
   return key;
@@ -47,7 +49,7 @@ std::optional<Key> Keyboard::take() {
 
 const Key* Keyboard::peek() {
   pump();
-  return keys_.empty() ? nullptr : &keys_.front();
+  return keys_.empty() || watcher_.pending() ? nullptr : &keys_.front();
 }
 
 void Keyboard::discard() {

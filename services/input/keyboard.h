@@ -28,7 +28,8 @@ class Keyboard {
   // Blocks until a key, a signal or the end of a lone ESC's wait; at once
   // when a key or a request is already waiting (while paused: a request).
   void waitForInput();
-  // The oldest waiting key (console input).
+  // The oldest waiting key (console input); none while a request waits to
+  // be taken, so that it acts before the keys that came with it.
   std::optional<Key> take();
   // The oldest waiting key, left in place.
   const Key* peek();
