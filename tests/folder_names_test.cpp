@@ -14,14 +14,14 @@ std::map<std::string, std::string> shortNames(const std::vector<std::string>& fo
   FolderNames names = FolderNames::matching("*.*");
   for (const std::string& host : folder) names.add(host, host.front() == '.');
   std::map<std::string, std::string> byHost;
-  for (const NamedEntry& entry : names.take()) byHost[entry.hostName] = entry.shortName;
+  for (const NamedEntry& entry : names.selected()) byHost[entry.hostName] = entry.shortName;
   return byHost;
 }
 
 std::vector<std::string> selectedHosts(const std::vector<std::string>& folder, FolderNames names) {
   for (const std::string& host : folder) names.add(host, host.front() == '.');
   std::vector<std::string> hosts;
-  for (const NamedEntry& entry : names.take()) hosts.push_back(entry.hostName + " as " + entry.shortName);
+  for (const NamedEntry& entry : names.selected()) hosts.push_back(entry.hostName + " as " + entry.shortName);
   return hosts;
 }
 
@@ -56,6 +56,57 @@ TEST(FolderNames, AliasesOfLongHostNames) {
         {"Race Car 6.drv", "RA" + aliasHash("Race Car 6.drv") + "~1.DRV"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(shortNames(c.folder), c.expected) << c.folder.front();
+}
+
+// Every name a folder shows is its own, real or alias, whatever the order
+// in which the host lists the folder, and each one typed back selects that
+// one name.
+TEST(FolderNames, NoTwoNamesOfAFolderAreShownAlike) {
+  std::vector<std::string> realTails;
+  for (int tail = 1; tail <= 9; ++tail) realTails.push_back("ABCDEF~" + std::to_string(tail) + ".DRV");
+  std::vector<std::string> twoBuckets = {"car long 0.drv", "car long 00.drv", "car long 000.drv", "car long 0000.drv"};
+  // Ten names whose hash is 0000 and ten whose hash is 0001: the tenth of
+  // each needs a tail of two digits, with the stem cut to five characters.
+  for (const char* number : {"73054", "135075", "140966", "143780", "235866", "265443", "285102", "318447", "551115",
+                             "617427", "82137", "100068", "105828", "175565", "212981", "238070", "429119", "484399",
+                             "514807", "574223"})
+    twoBuckets.push_back(std::string("car long ") + number + ".drv");
+  const struct {
+    std::vector<std::string> folder;
+    std::map<std::string, std::string> some;  // what some of the names are shown as
+  } cases[] = {
+      // The fifth takes the hash form CAA82F~1, which a numbered alias holds.
+      {{"car long 1.drv", "car long 2.drv", "car long 3.drv", "car long 4.drv", "car long 5.drv", "caA82F x.drv"},
+       {{"caA82F x.drv", "CAA82F~1.DRV"}, {"car long 5.drv", "CAA82F~2.DRV"}}},
+      {twoBuckets, {{"car long 73054.drv", "CA000~10.DRV"}, {"car long 82137.drv", "CA000~11.DRV"}}},
+      // Real names hold ~1 to ~9: tails go on at ~10, the stem keeps five.
+      {[&] {
+         auto folder = realTails;
+         folder.insert(folder.end(), {"abcdefg one.drv", "abcdefg two.drv"});
+         return folder;
+       }(),
+       {{"abcdefg one.drv", "ABCDE~10.DRV"}, {"abcdefg two.drv", "ABCDE~11.DRV"}}},
+      // Several tails in a row held by real names are all skipped.
+      {{"MYLONG~1.DRV", "MYLONG~2.DRV", "MYLONG~3.DRV", "My Long Car.drv"}, {{"My Long Car.drv", "MYLONG~4.DRV"}}},
+  };
+  for (const auto& c : cases) {
+    const auto shown = shortNames(c.folder);
+    for (const auto& [host, shortName] : c.some) EXPECT_EQ(shown.at(host), shortName) << host;
+    std::vector<std::string> reversed(c.folder.rbegin(), c.folder.rend());
+    EXPECT_EQ(shortNames(reversed), shown);
+    std::map<std::string, std::string> owner;
+    for (const auto& [host, shortName] : shown) {
+      EXPECT_TRUE(owner.emplace(shortName, host).second) << shortName << " is shown for " << owner[shortName] << " and " << host;
+      EXPECT_EQ(selectedHosts(c.folder, FolderNames::matching(shortName)),
+                std::vector<std::string>{host + " as " + shortName});
+      EXPECT_EQ(selectedHosts(c.folder, FolderNames::ofHostName(host)), std::vector<std::string>{host + " as " + shortName});
+    }
+  }
+  // A pattern reaches tails of two digits as well.
+  auto folder = realTails;
+  folder.push_back("abcdefg one.drv");
+  EXPECT_EQ(selectedHosts(folder, FolderNames::matching("ABCDE~1?.DRV")),
+            std::vector<std::string>{"abcdefg one.drv as ABCDE~10.DRV"});
 }
 
 TEST(FolderNames, TheHashIsFixed) {
@@ -97,7 +148,7 @@ TEST(FolderNames, TheHostsOwnShortNamesAreUsed) {
   const auto select = [&](FolderNames names) {
     for (const FolderEntry& entry : folder) names.add(entry);
     std::vector<std::string> hosts;
-    for (const NamedEntry& entry : names.take()) hosts.push_back(entry.hostName + " as " + entry.shortName);
+    for (const NamedEntry& entry : names.selected()) hosts.push_back(entry.hostName + " as " + entry.shortName);
     return hosts;
   };
   EXPECT_EQ(select(FolderNames::matching("*.*")),

@@ -60,10 +60,14 @@ FileService::FileService(HostFileSystem& host, Console& console, OpenFileTable& 
     : host_(host), console_(console), files_(files) {}
 
 std::string FileService::shortNameIn(const std::string& directory, const std::string& hostName) {
-  FolderNames names = FolderNames::ofHostName(hostName);
-  if (host_.forEachName(directory, [&](const FolderEntry& entry) { names.add(entry); })) {
-    const std::vector<NamedEntry> found = names.take();
+  // Most aliases are settled by the names that share five characters; a
+  // deep tail needs a second read that keeps more.
+  for (const int depth : {2, 6}) {
+    FolderNames names = FolderNames::ofHostName(hostName, depth);
+    if (!host_.forEachName(directory, [&](const FolderEntry& entry) { names.add(entry); })) break;
+    const std::vector<NamedEntry> found = names.selected();
     if (!found.empty()) return found.front().shortName;
+    if (names.complete()) break;
   }
   // A folder that cannot be read still gets a short form.
   if (std::optional<std::string> own = shortNameOf(hostName)) return *own;
@@ -81,7 +85,7 @@ std::vector<std::pair<std::string, HostEntry>> FileService::matchingEntries(cons
   FolderNames names = FolderNames::matching(pattern);
   if (!host_.forEachName(directory, [&](const FolderEntry& entry) { names.add(entry); }))
     return entries;
-  std::vector<NamedEntry> selected = names.take();
+  std::vector<NamedEntry> selected = names.selected();
   // A subdirectory's "." and ".." take their places among the names.
   if (!root) {
     for (const char* dot : {".", ".."}) {

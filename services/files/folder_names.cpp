@@ -15,6 +15,9 @@ constexpr std::size_t kAliasBase = 6;
 constexpr std::size_t kHashBase = 2;
 constexpr std::size_t kExtension = 3;
 constexpr std::size_t kNumericTails = 4;  // the fifth name on gets the hash form
+// Tails of one digit keep six characters of the stem, of two digits five,
+// and so on: a level is the number of digits. Six levels leave one.
+constexpr int kDeepestLevel = 6;
 // Stand-ins in a name for "some digit of a tail" and "some digit of a hash",
 // for asking whether a pattern can match an alias before its tail is known.
 constexpr char kAnyTail = '\x01';
@@ -26,10 +29,14 @@ std::string withExtension(std::string base, const std::string& extension) {
   return extension.empty() ? base : base + "." + extension;
 }
 
-// The alias with a tail: as much of the stem as leaves room for "~N".
+// What is left of a stem beside a tail of that many digits.
+std::string stemAtLevel(const std::string& stem, int level) {
+  return stem.substr(0, std::min(stem.size(), static_cast<std::size_t>(7 - level)));
+}
+
 std::string aliasWithTail(const std::string& stem, int tail, const std::string& extension) {
   const std::string digits = std::to_string(tail);
-  return withExtension(stem.substr(0, std::min(stem.size(), 8 - 1 - digits.size())) + "~" + digits, extension);
+  return withExtension(stemAtLevel(stem, static_cast<int>(digits.size())) + "~" + digits, extension);
 }
 
 std::string hashStem(const AliasBasis& basis, const std::string& hash) { return basis.base.substr(0, kHashBase) + hash; }
@@ -42,18 +49,27 @@ bool fieldCouldMatch(std::string_view name, std::string_view pattern, std::size_
     if (want == '*') return true;
     if (want == '?') continue;
     const char have = i < name.size() ? name[i] : ' ';
-    if (have == kAnyTail && want >= '1' && want <= '9') continue;
+    if (have == kAnyTail && want >= '0' && want <= '9') continue;
     if (have == kAnyHex && ((want >= '0' && want <= '9') || (want >= 'A' && want <= 'F'))) continue;
     if (want != have) return false;
   }
   return true;
 }
 
+// Whether an alias of the stem, with a tail of any length, could match.
 bool couldMatch(const std::string& stem, const std::string& extension, const std::string& pattern) {
   const std::size_t dot = pattern.find('.');
   const std::string_view p(pattern);
-  return fieldCouldMatch(stem + "~" + kAnyTail, p.substr(0, dot), 8) &&
-         fieldCouldMatch(extension, dot == std::string::npos ? "" : p.substr(dot + 1), kExtension);
+  if (!fieldCouldMatch(extension, dot == std::string::npos ? "" : p.substr(dot + 1), kExtension)) return false;
+  for (int level = 1; level <= kDeepestLevel; ++level)
+    if (fieldCouldMatch(stemAtLevel(stem, level) + "~" + std::string(static_cast<std::size_t>(level), kAnyTail),
+                        p.substr(0, dot), 8))
+      return true;
+  return false;
+}
+
+bool sharePrefix(const std::string& a, const std::string& b, std::size_t length) {
+  return a.compare(0, length, b, 0, length) == 0;
 }
 
 void insertSorted(std::vector<std::string>& names, const std::string& name, std::size_t keep) {
@@ -103,7 +119,7 @@ std::string aliasHash(std::string_view hostName) {
   return text;
 }
 
-FolderNames::FolderNames(Mode mode, std::string target) : mode_(mode), target_(std::move(target)) {
+FolderNames::FolderNames(Mode mode, std::string target, int depth) : mode_(mode), target_(std::move(target)), depth_(depth) {
   if (mode_ == Mode::kHostName) {
     targetShortName_ = shortNameOf(target_);
     targetBasis_ = aliasBasis(target_);
@@ -112,13 +128,15 @@ FolderNames::FolderNames(Mode mode, std::string target) : mode_(mode), target_(s
 }
 
 FolderNames FolderNames::matching(std::string pattern) {
-  FolderNames names(Mode::kPattern, std::move(pattern));
+  FolderNames names(Mode::kPattern, std::move(pattern), kDeepestLevel);
   // Every alias holds a '~': a plain name can only be a short name itself.
   names.aliasesCanMatch_ = names.target_.find_first_of("~*?") != std::string::npos;
   return names;
 }
 
-FolderNames FolderNames::ofHostName(std::string hostName) { return FolderNames(Mode::kHostName, std::move(hostName)); }
+FolderNames FolderNames::ofHostName(std::string hostName, int depth) {
+  return FolderNames(Mode::kHostName, std::move(hostName), std::clamp(depth, 1, kDeepestLevel));
+}
 
 bool FolderNames::wantsShortName(const std::string& upper) const {
   if (upper.find('~') != std::string::npos) return true;  // it may block an alias's tail
@@ -126,19 +144,29 @@ bool FolderNames::wantsShortName(const std::string& upper) const {
   return targetShortName_ == upper;
 }
 
+// Whether a stem shares its class at the tracked depth with a stem the
+// host name asked for may have.
+bool FolderNames::nearTarget(const std::string& stem) const {
+  const std::size_t kept = static_cast<std::size_t>(7 - depth_);
+  return sharePrefix(stem, targetBasis_.base, kept) || sharePrefix(stem, targetHashStem_, kept);
+}
+
 bool FolderNames::tracksGroup(const AliasBasis& basis) const {
   if (!aliasesCanMatch_) return false;
   if (mode_ == Mode::kPattern)
     return couldMatch(basis.base, basis.extension, target_) ||
            couldMatch(basis.base.substr(0, kHashBase) + std::string(4, kAnyHex), basis.extension, target_);
-  // Also every group whose members could share the host name's hash form.
-  return basis.extension == targetBasis_.extension &&
-         basis.base.compare(0, kHashBase, targetBasis_.base, 0, kHashBase) == 0;
+  // Also every group whose members could share a class with the host name.
+  if (basis.extension != targetBasis_.extension) return false;
+  // A hash stem begins with what the base keeps of its first two characters.
+  const std::size_t kept = std::min({kHashBase, static_cast<std::size_t>(7 - depth_), basis.base.size()});
+  return nearTarget(basis.base) || sharePrefix(basis.base, targetBasis_.base, kept) ||
+         sharePrefix(basis.base, targetHashStem_, kept);
 }
 
 bool FolderNames::wantsHashForm(const AliasBasis& basis, const std::string& hash) const {
   if (mode_ == Mode::kPattern) return couldMatch(hashStem(basis, hash), basis.extension, target_);
-  return basis.extension == targetBasis_.extension && hashStem(basis, hash) == targetHashStem_;
+  return basis.extension == targetBasis_.extension && nearTarget(hashStem(basis, hash));
 }
 
 bool FolderNames::selects(const NamedEntry& entry) const {
@@ -171,44 +199,64 @@ void FolderNames::add(const FolderEntry& entry) {
   if (kept && hidden) hidden_.insert(name);
 }
 
-std::vector<NamedEntry> FolderNames::take() {
+std::vector<NamedEntry> FolderNames::selected() {
   std::vector<NamedEntry> selected;
   const auto offer = [&](NamedEntry entry) {
     if (selects(entry)) selected.push_back(std::move(entry));
   };
   // Of case twins the first in byte order keeps the short name; the others
   // get aliases like any long name.
+  std::set<std::string> used;
   for (auto& [shortName, hosts] : owners_) {
     std::sort(hosts.begin(), hosts.end());
     offer({shortName, hosts.front()});
+    used.insert(shortName);
     for (std::size_t i = 1; i < hosts.size(); ++i) addMember(aliasBasis(hosts[i]), hosts[i]);
   }
-  const auto taken = [this](const std::string& alias) { return owners_.count(alias) > 0; };
-  std::set<std::string> numbered;
-  for (const auto& [basis, group] : groups_) {
-    int tail = 1;
-    for (const std::string& host : group.first) {
-      while (taken(aliasWithTail(basis.base, tail, basis.extension))) ++tail;
-      offer({aliasWithTail(basis.base, tail++, basis.extension), host});
-      numbered.insert(host);
-    }
-  }
-  // The hash form, its tail counted over the names that share it.
-  std::map<std::pair<std::string, std::string>, std::vector<std::string>> byHash;
-  for (const auto& [basis, host] : hashCandidates_)
-    if (!numbered.count(host)) byHash[{hashStem(basis, aliasHash(host)), basis.extension}].push_back(host);
-  for (auto& [key, hosts] : byHash) {
-    std::sort(hosts.begin(), hosts.end());
-    int tail = 1;
-    for (const std::string& host : hosts) {
-      while (taken(aliasWithTail(key.first, tail, key.second))) ++tail;
-      offer({aliasWithTail(key.first, tail++, key.second), host});
-    }
+  for (const Claim& claim : claimsInOrder()) {
+    if (std::optional<std::string> alias = assign(claim, used)) offer({*alias, claim.hostName});
+    else if (claim.hostName == target_) complete_ = false;
   }
   std::sort(selected.begin(), selected.end(), [](const NamedEntry& a, const NamedEntry& b) {
     return a.shortName != b.shortName ? a.shortName < b.shortName : a.hostName < b.hostName;
   });
   return selected;
+}
+
+// Every name that needs an alias, with the stem it takes it from: the first
+// four of a group their group's, the others their hash form's. In the order
+// the tails are handed out, which no order of the folder changes: by
+// extension and stem, numbered before hashed, then by host name.
+std::vector<FolderNames::Claim> FolderNames::claimsInOrder() const {
+  std::vector<Claim> claims;
+  std::set<std::string> numbered;
+  for (const auto& [basis, group] : groups_)
+    for (const std::string& host : group.first) {
+      claims.push_back({basis.extension, basis.base, false, host});
+      numbered.insert(host);
+    }
+  for (const auto& [basis, host] : hashCandidates_)
+    if (!numbered.count(host)) claims.push_back({basis.extension, hashStem(basis, aliasHash(host)), true, host});
+  std::sort(claims.begin(), claims.end());
+  claims.erase(std::unique(claims.begin(), claims.end()), claims.end());
+  return claims;
+}
+
+// The lowest tail of one digit that no name of the folder holds; when all
+// nine are held, the lowest of two digits among the stems that share five
+// characters, and so on. Each level is handed out in claim order, so an
+// alias depends only on the names whose stems share its own.
+std::optional<std::string> FolderNames::assign(const Claim& claim, std::set<std::string>& used) {
+  for (int level = 1, first = 1; level <= depth_; ++level, first *= 10) {
+    for (int tail = std::max(first, nextTail_[{level, claim.extension, stemAtLevel(claim.stem, level)}]);
+         tail < first * 10; ++tail) {
+      std::string alias = aliasWithTail(claim.stem, tail, claim.extension);
+      if (!used.insert(alias).second) continue;
+      nextTail_[{level, claim.extension, stemAtLevel(claim.stem, level)}] = tail + 1;
+      return alias;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace kromatik

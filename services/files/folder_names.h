@@ -2,13 +2,16 @@
 // upper-cased is a valid short name keeps it; any other gets an alias made
 // from its name, with a numeric tail counted over the names that share its
 // first six characters and extension (in byte order of the host names), and
-// from the fifth such name on a tail made from a hash of the name.
+// from the fifth such name on a tail made from a hash of the name. No two
+// names of a folder are shown alike: an alias takes the lowest tail that no
+// short name and no earlier alias holds, whatever the folder's order.
 //
 // The names are gathered in one pass over the folder, in the folder's order,
 // and only what a selection can need is kept, so memory follows what is
 // selected, not the size of the folder. Pure: it sees names only.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -48,7 +51,10 @@ class FolderNames {
   // component (no wildcard: that one name).
   static FolderNames matching(std::string pattern);
   // Selects the entry of one host name.
-  static FolderNames ofHostName(std::string hostName);
+  // Selects the entry of one host name. Its classes are kept to the depth
+  // of that many tail digits; when the name's alias lies deeper, complete()
+  // says false and the folder must be read again with a greater depth.
+  static FolderNames ofHostName(std::string hostName, int depth = 2);
 
   // Every host name of the folder but "." and "..", hidden ones included:
   // they take part in the numbering, though a pattern never selects them.
@@ -56,7 +62,8 @@ class FolderNames {
   void add(const FolderEntry& entry);
   void add(std::string_view hostName, bool hidden) { add(FolderEntry{hostName, hidden, {}}); }
   // The selected entries, sorted by short name.
-  std::vector<NamedEntry> take();
+  std::vector<NamedEntry> selected();
+  bool complete() const { return complete_; }
 
  private:
   enum class Mode : std::uint8_t { kPattern, kHostName };
@@ -64,7 +71,18 @@ class FolderNames {
     std::vector<std::string> first;  // the four first members in byte order
   };
 
-  FolderNames(Mode mode, std::string target);
+  // A name that takes an alias, and the stem it takes it from.
+  struct Claim {
+    std::string extension, stem;
+    bool hashed;
+    std::string hostName;
+    auto operator<=>(const Claim&) const = default;
+  };
+
+  FolderNames(Mode mode, std::string target, int depth);
+  bool nearTarget(const std::string& stem) const;
+  std::vector<Claim> claimsInOrder() const;
+  std::optional<std::string> assign(const Claim& claim, std::set<std::string>& used);
   bool wantsShortName(const std::string& upper) const;
   bool tracksGroup(const AliasBasis& basis) const;
   bool wantsHashForm(const AliasBasis& basis, const std::string& hash) const;
@@ -74,6 +92,8 @@ class FolderNames {
 
   Mode mode_;
   std::string target_;
+  int depth_;
+  bool complete_ = true;
   bool aliasesCanMatch_ = true;
   // Of the host name asked for: its short name if it is one, its basis and
   // hash form.
@@ -87,6 +107,9 @@ class FolderNames {
   // Members whose hash form may be selected: the basis and the host name.
   std::vector<std::pair<AliasBasis, std::string>> hashCandidates_;
   std::set<std::string> hidden_;  // of the names kept
+  // Per level, extension and what is left of the stem: the lowest tail
+  // that may still be free.
+  std::map<std::tuple<int, std::string, std::string>, int> nextTail_;
 };
 
 }  // namespace kromatik

@@ -24,17 +24,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FolderNames all = FolderNames::matching("*.*");
   for (const std::string& host : folder) all.add(host, host.front() == '.');
-  std::set<std::string> hosts;
-  for (const NamedEntry& entry : all.take()) {
+  std::set<std::string> hosts, shown;
+  FolderNames reversed = FolderNames::matching("*.*");
+  for (auto it = folder.rbegin(); it != folder.rend(); ++it) reversed.add(*it, it->front() == '.');
+  const std::vector<NamedEntry> listed = all.selected();
+  // The folder's order changes nothing.
+  const std::vector<NamedEntry> other = reversed.selected();
+  if (listed.size() != other.size()) std::abort();
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    if (listed[i].shortName != other[i].shortName || listed[i].hostName != other[i].hostName) std::abort();
+  for (const NamedEntry& entry : listed) {
     if (!hosts.insert(entry.hostName).second) std::abort();
+    if (!shown.insert(entry.shortName).second) std::abort();  // no two names alike
+    FolderNames own = FolderNames::ofHostName(entry.hostName, 6);
+    for (const std::string& host : folder) own.add(host, host.front() == '.');
+    const std::vector<NamedEntry> presented = own.selected();
+    if (presented.size() != 1 || presented.front().shortName != entry.shortName) std::abort();
     const bool alias = entry.shortName.find('~') != std::string::npos;
     if (!alias && shortNameOf(entry.shortName) != entry.shortName) std::abort();
     if (entry.shortName.size() > 12) std::abort();
     FolderNames again = FolderNames::matching(entry.shortName);
     for (const std::string& host : folder) again.add(host, host.front() == '.');
-    bool found = false;
-    for (const NamedEntry& e : again.take()) found |= e.hostName == entry.hostName;
-    if (!found) std::abort();
+    const std::vector<NamedEntry> found = again.selected();
+    if (found.size() != 1 || found.front().hostName != entry.hostName) std::abort();
   }
   return 0;
 }
