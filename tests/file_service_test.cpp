@@ -166,6 +166,22 @@ TEST_F(FileServiceTest, AliasesFindLongNamesAndOneReadServesSearchAndOpen) {
   EXPECT_EQ(failureOf([&] { files_.findFiles("..\\progra~1\\mylong~3.drv"); }), kFileNotFound);
 }
 
+// The open after a search reuses what the search read; an entry deleted in
+// between is looked up again, and the create rule still decides.
+TEST_F(FileServiceTest, AnEntryGoneSinceTheSearchIsNeverCreatedUnderItsHostName) {
+  makeFile("My Long Car Name.drv", 96);
+  makeFile("car.drv", 96);
+  files_.findFiles("MYLONG~1.DRV");
+  disk_.remove("My Long Car Name.drv");
+  EXPECT_EQ(failureOf([&] { files_.openBinary("MYLONG~1.DRV", 1); }), kPathFileAccess);
+  EXPECT_FALSE(disk_.exists("My Long Car Name.drv"));
+  files_.findFiles("CAR.DRV");
+  disk_.remove("car.drv");
+  files_.openBinary("CAR.DRV", 1);
+  EXPECT_EQ(disk_.namesIn(""), std::vector<std::string>{"CAR.DRV"});
+  output();
+}
+
 TEST_F(FileServiceTest, AfterCloseAllTheNumberOpensAgain) {
   makeFile("car.drv", 96);
   files_.openBinary("car.drv", 1);

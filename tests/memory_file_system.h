@@ -34,6 +34,13 @@ class MemoryFileSystem final : public HostFileSystem {
     order_[parentOf(full)].push_back(nameOf(full));
     return *node;
   }
+  // Takes an entry away, as another program deleting it would.
+  void remove(const std::string& path) {
+    const std::string full = "/" + path;
+    nodes_.erase(full);
+    auto& names = order_[parentOf(full)];
+    names.erase(std::find(names.begin(), names.end(), nameOf(full)));
+  }
   std::string bytes(const std::string& path) const { return nodes_.at("/" + path)->bytes; }
   bool exists(const std::string& path) const { return nodes_.count("/" + path) > 0; }
   std::vector<std::string> namesIn(const std::string& folder) const {

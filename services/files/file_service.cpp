@@ -165,25 +165,42 @@ void FileService::openBinary(std::string_view nameText, int fileNumber) {
   const std::string& wanted = name.components.back();
   if (wanted.empty()) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
   // The entry the listing shows for this name, by the same match; the host
-  // decides on what it opened whether that is a writable file.
-  const auto entries = matchingEntries(*directory, wanted, name.components.size() == 1);
+  // decides on what it opened whether that is a writable file. An entry
+  // gone since the search is looked for again, and a file is created only
+  // through the create rule, whatever the folder did meanwhile.
+  const bool root = name.components.size() == 1;
+  OpenOutcome outcome = OpenOutcome::kOpened;
+  std::unique_ptr<HostFile> handle;
+  for (int look = 0; look < 2 && !handle; ++look) {
+    const auto entries = matchingEntries(*directory, wanted, root);
+    if (entries.empty()) {
+      handle = createShortNamed(*directory, wanted);
+      break;
+    }
+    handle = host_.open(host_.child(*directory, entries.front().second.name), outcome);
+    if (outcome == OpenOutcome::kNoDirectory) throw ServiceFailure(kPathNotFound, Operation::kOpenBinary);
+  }
+  if (!handle) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  OpenFileRecord record;
+  record.number = static_cast<std::uint8_t>(fileNumber);
+  record.handle = std::move(handle);
+  record.resolvedPath = name.path();
+  files_.add(std::move(record));
+}
+
+std::unique_ptr<HostFile> FileService::createShortNamed(const std::string& directory, const std::string& wanted) {
   // A new file gets the canonical short name, never an alias's.
-  if (entries.empty() && (shortNameOf(wanted) != wanted || wanted.find('~') != std::string::npos))
+  if (shortNameOf(wanted) != wanted || wanted.find('~') != std::string::npos)
     throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
-  const std::string hostPath = host_.child(*directory, entries.empty() ? wanted : entries.front().second.name);
+  const std::string hostPath = host_.child(directory, wanted);
   OpenOutcome outcome = OpenOutcome::kOpened;
   std::unique_ptr<HostFile> handle = host_.open(hostPath, outcome);
   if (outcome == OpenOutcome::kNoDirectory) throw ServiceFailure(kPathNotFound, Operation::kOpenBinary);
   if (outcome == OpenOutcome::kNoFile) {
     host_.create(hostPath);
     handle = host_.open(hostPath, outcome);
-    if (!handle) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
   }
-  OpenFileRecord record;
-  record.number = static_cast<std::uint8_t>(fileNumber);
-  record.handle = std::move(handle);
-  record.resolvedPath = name.path();
-  files_.add(std::move(record));
+  return handle;
 }
 
 OpenFileRecord& FileService::record(int fileNumber) {

@@ -46,6 +46,9 @@ class FileService {
                                                                  const std::string& pattern, bool root);
   // The short name, or alias, that a host name has in its directory.
   std::string shortNameIn(const std::string& directory, const std::string& hostName);
+  // Opens, creating it when missing, the file of a name that no entry of
+  // the directory has; raises 75 unless the name is a canonical short name.
+  std::unique_ptr<HostFile> createShortNamed(const std::string& directory, const std::string& wanted);
   OpenFileRecord& record(int fileNumber);
 
   struct Lookup {
