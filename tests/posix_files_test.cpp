@@ -1,7 +1,10 @@
 // The file service on the real POSIX file system: what only a real disk
 // has (links, FIFOs, sparse files).
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -72,6 +75,66 @@ TEST_F(PosixFileServiceTest, ALengthBeyond32BitsIsReportedInFull) {
   files_.openBinary("big.drv", 1);
   EXPECT_EQ(files_.fileLength(1), (std::int64_t{4} << 30) + 96);
   EXPECT_NE(static_cast<float>(files_.fileLength(1)), 96.0f);
+}
+
+// A working directory that cannot be named is never taken for another
+// folder: the root's CAR.DRV is left alone.
+TEST_F(PosixFileServiceTest, AVanishedWorkingDirectoryIsPathNotFound) {
+  makeFile("CAR.DRV", 96);
+  fs::create_directory(root_ + "/gone");
+  fs::current_path(root_ + "/gone");
+  fs::remove(root_ + "/gone");
+  EXPECT_EQ(failureOf([&] { files_.findFiles("CAR.DRV"); }), kPathNotFound);
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(failureOf([&] { files_.openBinary("CAR.DRV", 1); }), kPathNotFound);
+  EXPECT_TRUE(table_.empty());
+}
+
+// A file another program holds locked, by either kind of lock, is refused
+// and not written; the program's own lock lasts while the file is open.
+TEST_F(PosixFileServiceTest, AFileLockedElsewhereIsRefused) {
+  makeFile("car.drv", 96);
+  const std::string path = root_ + "/car.drv";
+  const auto lockedBy = [&](const std::function<bool(int)>& lock) {
+    const int fd = open(path.c_str(), O_RDWR);
+    EXPECT_TRUE(lock(fd));
+    const std::uint16_t code = failureOf([&] { files_.openBinary("car.drv", 1); });
+    close(fd);
+    table_.closeAll();
+    return code;
+  };
+  EXPECT_EQ(lockedBy([](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }), kPermissionDenied);
+  EXPECT_EQ(lockedBy([](int fd) {
+              struct flock whole {};
+              whole.l_type = F_WRLCK;
+              return fcntl(fd, F_OFD_SETLK, &whole) == 0;
+            }),
+            kPermissionDenied);
+  // A record lock of another process.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = open(path.c_str(), O_RDWR);
+    const char byte = lockf(fd, F_TLOCK, 0) == 0 ? 'y' : 'n';
+    [[maybe_unused]] ssize_t n = write(ready[1], &byte, 1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'y');
+  EXPECT_EQ(failureOf([&] { files_.openBinary("car.drv", 1); }), kPermissionDenied);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  // Unlocked, it opens; while open, it is held against others.
+  files_.openBinary("car.drv", 1);
+  const int other = open(path.c_str(), O_RDWR);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
+  table_.closeAll();
 }
 
 }  // namespace kromatik

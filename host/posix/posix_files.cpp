@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -73,8 +74,11 @@ std::optional<std::string> PosixFileSystem::driveRoot(char drive) {
 
 std::vector<std::string> PosixFileSystem::currentDirectory(char drive) {
   const std::optional<std::string> root = driveRoot(drive);
+  if (!root) return {};
   char cwd[PATH_MAX];
-  if (!root || !getcwd(cwd, sizeof cwd)) return {};
+  // A working directory deleted meanwhile or too deep to name is no folder
+  // at all, never the drive's root.
+  if (!getcwd(cwd, sizeof cwd) || cwd[0] != '/') throw ServiceFailure(kPathNotFound);
   std::string here = cwd;
   if (*root == "/")
     here.erase(0, 1);
@@ -145,6 +149,24 @@ int reopenForWriting(int pathFd, const struct stat& checked, const std::string& 
   return fd;
 }
 
+// Holds the file against other writers for as long as it is open: a lock of
+// each kind, since a program may use either. A file another program has
+// locked is refused. On NFS flock is itself a record lock of this process,
+// which the record lock then meets: that one is ours, not a refusal.
+void lockForWriting(int fd) {
+  const auto refused = [](int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EACCES; };
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && refused(errno)) throw ServiceFailure(kPermissionDenied, Operation::kOpenBinary);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &whole) == 0 || !refused(errno)) return;
+  struct flock holder {};
+  holder.l_type = F_WRLCK;
+  holder.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid == getpid()) return;
+  throw ServiceFailure(kPermissionDenied, Operation::kOpenBinary);
+}
+
 }  // namespace
 
 std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOutcome& outcome) {
@@ -172,7 +194,9 @@ std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOut
     throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
   const int fd = reopenForWriting(pathFd, st, path);
   if (fd < 0) raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
-  return std::make_unique<PosixFile>(fd);
+  auto file = std::make_unique<PosixFile>(fd);  // closed, and so unlocked, on every way out
+  lockForWriting(fd);
+  return file;
 }
 
 void PosixFileSystem::create(const std::string& path) {
