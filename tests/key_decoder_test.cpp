@@ -69,8 +69,12 @@ TEST(KeyDecoder, KeysAfterAnAbandonedSequenceStillArrive) {
   EXPECT_EQ(decode("\x1b\x1b"), (std::vector<Key>{chr(27), chr(27)}));
   // A broken UTF-8 sequence does not swallow the character that broke it.
   EXPECT_EQ(decode("\xc3x"), (std::vector<Key>{chr('x')}));
-  // A sequence cut by a new one.
+  // A sequence cut by a new one, also one too long to keep.
   EXPECT_EQ(decode("\x1b[1\x1b[B"), (std::vector<Key>{ext(80)}));
+  EXPECT_EQ(decode("\x1b[" + std::string(40, '1') + "\x1b[D"), (std::vector<Key>{ext(75)}));
+  // ESC O with nothing after it is Alt+Shift+O, not a sequence's start.
+  EXPECT_EQ(decode("\x1bO"), (std::vector<Key>{ext(24)}));
+  EXPECT_EQ(decode("\x1bO", false), (std::vector<Key>{}));
 }
 
 TEST(KeyDecoder, LoneEscIsHeldUntilItsWaitEnds) {
@@ -138,6 +142,10 @@ TEST(KeyDecoder, WhatRealTerminalsSend) {
       // Replies among the keys: the cursor style, or no answer to give.
       {"xterm DECRQSS: steady block", true, "\x1bP1$r2 q\x1b\\", {Key{Key::Kind::kReply, 2}}},
       {"DECRQSS refused", true, "\x1bP0$r\x1b\\", {}},
+      {"DECRQSS refused, with a body", true, "\x1bP0$r2 q\x1b\\", {}},
+      // The last C1 code is still Alt with a control key (Alt+Ctrl+_: no key).
+      {"Alt+Ctrl+_, LANG=C", false, "\x9f", {}},
+      {"Alt+Ctrl+_", true, "\xc2\x9f", {}},
       {"Alt+P then text is no reply", true, "\x1bPab", {ext(25), chr('a'), chr('b')}},
       {"Alt+P then 1 2", true, "\x1bP12", {ext(25), chr('1'), chr('2')}},
       {"a C1 CSI is no sequence", false, "\x9b" "6n", {chr('6'), chr('n')}},

@@ -112,7 +112,14 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& keys) {
       break;
     case State::kUtf8: utf8(byte, keys); break;
     case State::kSkip:
-      if (byte >= 0x40 && byte <= 0x7E) state_ = State::kGround;
+      // A dropped sequence ends at its final byte, or at an ESC, which
+      // starts the next key.
+      if (byte == kEsc) {
+        alt_ = false;
+        state_ = State::kEscape;
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        state_ = State::kGround;
+      }
       break;
   }
 }
@@ -121,8 +128,10 @@ void KeyDecoder::expire(std::vector<Key>& keys) {
   if (state_ == State::kEscape) {
     if (alt_) keys.push_back(Key::character(kEsc));  // Esc pressed twice
     keys.push_back(Key::character(kEsc));
-  } else if (state_ == State::kDcsStart && params_.empty()) {
-    push(keys, altKey('P'));
+  } else if ((state_ == State::kDcsStart || state_ == State::kSs3) && params_.empty()) {
+    // ESC P or ESC O with nothing after it: Alt+Shift with the letter.
+    if (alt_) keys.push_back(Key::character(kEsc));
+    push(keys, altKey(state_ == State::kSs3 ? 'O' : 'P'));
   }
   alt_ = false;
   state_ = State::kGround;
