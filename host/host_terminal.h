@@ -73,6 +73,9 @@ class HostTerminal {
   virtual void suspend() = 0;
   // Waits this long, using no CPU.
   virtual void sleepMs(int ms) = 0;
+  // The program ends now (a break it acts on): output gives up instead of
+  // blocking on a terminal that does not drain.
+  virtual void beginEnding() {}
   // After the terminal was handed back: when the platform told the program
   // to end, the process ends that way and this does not return.
   virtual void endAsAsked() {}

@@ -33,6 +33,7 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port {
   int bells = 0;
   int cursorQueries = 0;
   bool released = false;
+  bool ending = false;  // writes give up from here on
 
   bool inputIsConsole() const override { return inputConsole; }
   bool outputIsConsole() const override { return outputConsole; }
@@ -69,6 +70,7 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port {
   void takeBack() override { released = false; }
   void suspend() override {}
   void sleepMs(int) override {}
+  void beginEnding() override { ending = true; }
 
  private:
   VtScreen& vt() {

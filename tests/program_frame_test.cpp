@@ -135,6 +135,20 @@ TEST(ErrorTrap, ResetProgramStateRaisesAFailedClose) {
   EXPECT_EQ(f.files.find(1), nullptr);  // dropped before the failure was raised
 }
 
+// A break while paused only ends the pause: writes go on as before. A
+// break that ends the program makes them give up rather than block.
+TEST(ErrorTrap, OnlyABreakThatEndsTheProgramMakesWritesGiveUp) {
+  Frame f;
+  f.keyboard.setPaused(true);
+  f.terminal.signals = kEventBreak;
+  f.frame.checkBreak();
+  EXPECT_FALSE(f.keyboard.paused());
+  EXPECT_FALSE(f.terminal.ending);
+  f.terminal.signals = kEventBreak;
+  f.ending([&] { f.frame.checkBreak(); });
+  EXPECT_TRUE(f.terminal.ending);
+}
+
 TEST(ErrorTrap, BreakWithRedirectedOutputWritesBreakAndWaitsForNothing) {
   Frame f;
   f.terminal.signals = kEventBreak;

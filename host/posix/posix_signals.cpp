@@ -1,11 +1,15 @@
 #include "host/posix/posix_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "host/host_terminal.h"
 
@@ -13,12 +17,17 @@ namespace kromatik {
 
 namespace {
 
+constexpr int kFatalWriteWaitMs = 100;
+
 // Signal handlers can reach only globals; these are the process's one set.
 int wakePipe[2] = {-1, -1};
 std::atomic<unsigned> raised{0};
 std::atomic<int> endingSignal{0};  // the first signal that ends the program
 std::atomic<bool> ending{false};   // a signal came that ends the program soon
+std::atomic<bool> breakPending{false};  // a break the main line has not taken yet
+std::atomic<bool> continued{false};     // continued after a stop the program did not ask for
 int restoreFd = -1;
+char restorePath[32];  // /proc/self/fd/N of restoreFd: a description of its own
 termios restoreSettings;
 bool haveRestoreSettings = false;
 char restoreBytes[128];
@@ -34,7 +43,9 @@ void raiseFlag(unsigned bit) {
 void onSignal(int sig) {
   switch (sig) {
     case SIGINT:
-      ending = true;
+      // A break may only end a pause; whether it ends the program is for
+      // the main line to say. Until it has taken it, no write blocks.
+      breakPending = true;
       raiseFlag(kEventBreak);
       break;
     case SIGTERM: case SIGHUP: {
@@ -46,14 +57,52 @@ void onSignal(int sig) {
     }
     case SIGWINCH: raiseFlag(kEventResize); break;
     case SIGTSTP: raiseFlag(kEventStop); break;
+    case SIGCONT:
+      continued = true;
+      raiseFlag(kEventResize);  // what the terminal shows is unknown now
+      break;
     default: break;
   }
 }
 
+long long monotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// Writes the restore bytes on a non-blocking description of the terminal of
+// its own (the shared one stays as the shell has it), for 100 ms at most: a
+// terminal that does not drain must not keep a dying process alive.
+void writeRestoreBytes() {
+  int fd = open(restorePath, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const bool own = fd >= 0;
+  if (!own) fd = restoreFd;
+  const char* bytes = restoreBytes;
+  std::size_t left = strlen(restoreBytes);
+  const long long deadline = monotonicMs() + kFatalWriteWaitMs;
+  while (left > 0) {
+    const long long wait = deadline - monotonicMs();
+    pollfd p{fd, POLLOUT, 0};
+    if (wait <= 0 || poll(&p, 1, static_cast<int>(wait)) <= 0 || !(p.revents & POLLOUT)) break;
+    const ssize_t n = write(fd, bytes, left);
+    if (n > 0) {
+      bytes += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      break;
+    }
+  }
+  if (own) close(fd);
+}
+
 void onFatalSignal(int sig) {
   if (restoreFd >= 0) {
-    if (haveRestoreSettings) tcsetattr(restoreFd, TCSAFLUSH, &restoreSettings);
-    [[maybe_unused]] ssize_t n = write(restoreFd, restoreBytes, strlen(restoreBytes));
+    const int saved = errno;
+    // At once, not after the output drains: it may never drain.
+    if (haveRestoreSettings) tcsetattr(restoreFd, TCSANOW, &restoreSettings);
+    writeRestoreBytes();
+    errno = saved;
   }
   signal(sig, SIG_DFL);
   raise(sig);
@@ -78,7 +127,7 @@ void installSignalHandlers() {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  for (int sig : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP}) handle(sig, onSignal);
+  for (int sig : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT}) handle(sig, onSignal);
   handle(SIGHUP, onSignal, true);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP}) handle(sig, onFatalSignal);
   // Every other signal whose default ends the process: the terminal is
@@ -93,15 +142,27 @@ void installSignalHandlers() {
 
 int signalWakeFd() { return wakePipe[0]; }
 
-unsigned takeRaisedSignals() {
-  if (raised.load() == 0) return 0;  // the common case costs no system call
+void drainSignalWake() {
   char drain[64];
   while (read(wakePipe[0], drain, sizeof drain) > 0) {
   }
-  return raised.exchange(0);
 }
 
-bool endingSignalCame() { return ending.load(); }
+unsigned takeRaisedSignals() {
+  // The pipe is emptied before the flags are read (drainSignalWake, when
+  // the wait saw it readable): a signal in between leaves its flag and its
+  // byte both, so the next wait wakes and finds it. No order of signals can
+  // leave a byte without a flag to wake a wait for nothing, for ever.
+  const unsigned events = raised.exchange(0);
+  if (events & kEventBreak) breakPending = false;
+  return events;
+}
+
+bool takeContinued() { return continued.exchange(false); }
+
+void markEnding() { ending = true; }
+
+bool endingSignalCame() { return ending.load() || breakPending.load(); }
 
 void endAsSignalled() {
   const int sig = endingSignal.load();
@@ -114,12 +175,19 @@ void endAsSignalled() {
   raise(sig);
 }
 
+void sleepWhole(int ms) {
+  timespec left{ms / 1000, (ms % 1000) * 1'000'000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
 void setEmergencyRestore(int fd, const termios* settings, const char* bytes) {
   haveRestoreSettings = false;
   if (settings) restoreSettings = *settings;
   haveRestoreSettings = settings != nullptr;
   strncpy(restoreBytes, bytes, sizeof restoreBytes - 1);
   restoreBytes[sizeof restoreBytes - 1] = '\0';
+  snprintf(restorePath, sizeof restorePath, "/proc/self/fd/%d", fd);
   restoreFd = fd;
 }
 

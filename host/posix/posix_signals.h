@@ -9,13 +9,24 @@ namespace kromatik {
 void installSignalHandlers();
 // The read end of the self-pipe: readable when a signal came.
 int signalWakeFd();
-// The HostEvent bits since the last call; empties the pipe.
+// Empties the self-pipe; for the wait that saw it readable, before it takes
+// the flags.
+void drainSignalWake();
+// The HostEvent bits since the last call.
 unsigned takeRaisedSignals();
-// Whether a signal came that ends the program (break, hang-up, terminate):
-// from then on output gives up instead of blocking.
+// Whether the program was continued since the last call after a stop it
+// did not ask for itself (SIGSTOP, then the shell's fg).
+bool takeContinued();
+// Whether the program is ending (hang-up, terminate, or markEnding), or a
+// break came that the main line has not taken yet: output then gives up
+// instead of blocking.
 bool endingSignalCame();
+// The program ends now (a break it acts on): output gives up from here on.
+void markEnding();
 // Ends the process by the terminating signal that came, if one did.
 void endAsSignalled();
+// Sleeps the whole time, however many signals come meanwhile.
+void sleepWhole(int ms);
 // What a fatal signal restores: the settings of fd and these bytes.
 void setEmergencyRestore(int fd, const termios* settings, const char* bytes);
 

@@ -43,7 +43,7 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
-long long nowMs() {
+long long monotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
@@ -112,7 +112,7 @@ PosixTerminal::PosixTerminal() {
   traits_.utf8 = localeIsUtf8();
   traits_.colours = colourDepth(term);
   traits_.linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
-  decoder_ = KeyDecoder(traits_.utf8);
+  keyboard_ = std::make_unique<VtKeyboard>(static_cast<ByteSource&>(*this), traits_.utf8);
   screen_ = std::make_unique<VtScreen>(traits_, static_cast<VtScreen::Port&>(*this));
   emergency_ = screen_->emergencyRestore();
   installSignalHandlers();
@@ -145,6 +145,7 @@ void PosixTerminal::enterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(modeFd_, TCSADRAIN, &raw) != 0) return;
+  rawSettings_ = raw;
   raw_ = true;
   armEmergencyRestore();
 }
@@ -169,7 +170,7 @@ void PosixTerminal::handBackScreen(const ScreenModel& model) {
   // given back and does not reach the shell.
   if (inputTty_ && screen_->awaitingCursorStyle()) {
     std::vector<Key> dropped;
-    readKeys(dropped, kEscapeWaitMs);
+    readKeys(dropped, VtKeyboard::kEscapeWaitMs);
   }
   screen_->handBack(model);
 }
@@ -183,16 +184,26 @@ void PosixTerminal::handBack() {
 
 void PosixTerminal::takeBack() { enterRawMode(); }
 
+void PosixTerminal::retakeAfterStop() {
+  // Only in the foreground: a program continued in the background leaves
+  // the terminal to the shell until fg continues it again.
+  if (!raw_ || tcgetpgrp(modeFd_) != getpgrp()) return;
+  tcsetattr(modeFd_, TCSADRAIN, &rawSettings_);
+  screen_->forget();
+}
+
+void PosixTerminal::beginEnding() { markEnding(); }
+
 void PosixTerminal::endAsAsked() { endAsSignalled(); }
 
 void PosixTerminal::suspend() {
   kill(getpid(), SIGSTOP);  // returns once the process is continued
+  takeContinued();          // asked for: the caller takes the terminal back
 }
 
-void PosixTerminal::sleepMs(int ms) {
-  timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
-  nanosleep(&pause, nullptr);
-}
+void PosixTerminal::sleepMs(int ms) { sleepWhole(ms); }
+
+long long PosixTerminal::nowMs() { return monotonicMs(); }
 
 ScreenSize PosixTerminal::screenSize() {
   winsize ws{};
@@ -217,14 +228,14 @@ void PosixTerminal::bell() {
 std::optional<CursorPosition> PosixTerminal::askCursor() {
   if (screenFd_ < 0 || !inputTty_) return std::nullopt;
   write("\x1b[6n");
-  const long long deadline = nowMs() + kCursorReplyWaitMs;
+  const long long deadline = monotonicMs() + kCursorReplyWaitMs;
   std::string got;
   for (;;) {
     if (auto position = takeCursorReply(got)) {
-      early_ += got;
+      typedWhileAsking_ += got;
       return position;
     }
-    const long long left = deadline - nowMs();
+    const long long left = deadline - monotonicMs();
     if (left <= 0) break;
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -233,31 +244,18 @@ std::optional<CursorPosition> PosixTerminal::askCursor() {
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));
   }
-  early_ += got;
+  typedWhileAsking_ += got;
   return std::nullopt;
 }
 
 InputEvent PosixTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
-  std::uint8_t bytes[256];
-  int count = 0;
-  const InputEvent event = readBytes(bytes, sizeof bytes, count, timeoutMs);
-  if (event != InputEvent::kInput) return event;
   std::vector<Key> decoded;
-  for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], decoded);
-  // A sequence cut short waits briefly for its rest; a lone ESC that nothing
-  // follows is the Esc key.
-  while (decoder_.holding()) {
-    if (readBytes(bytes, sizeof bytes, count, kEscapeWaitMs) != InputEvent::kInput) {
-      decoder_.expire(decoded);
-      break;
-    }
-    for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], decoded);
-  }
-  keep(decoded, keys);
-  return InputEvent::kInput;
+  const InputEvent event = keyboard_->readKeys(decoded, timeoutMs);
+  passKeys(decoded, keys);
+  return event;
 }
 
-void PosixTerminal::keep(std::vector<Key>& decoded, std::vector<Key>& keys) {
+void PosixTerminal::passKeys(std::vector<Key>& decoded, std::vector<Key>& keys) {
   for (const Key& key : decoded) {
     if (key.kind == Key::Kind::kReply)
       screen_->setUserCursorStyle(key.code);
@@ -268,15 +266,19 @@ void PosixTerminal::keep(std::vector<Key>& decoded, std::vector<Key>& keys) {
 
 InputEvent PosixTerminal::readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) {
   count = 0;
-  if (!early_.empty()) {
-    count = static_cast<int>(std::min<std::size_t>(early_.size(), static_cast<std::size_t>(capacity)));
-    std::memcpy(buffer, early_.data(), static_cast<std::size_t>(count));
-    early_.erase(0, static_cast<std::size_t>(count));
+  if (!typedWhileAsking_.empty()) {
+    count = static_cast<int>(std::min<std::size_t>(typedWhileAsking_.size(), static_cast<std::size_t>(capacity)));
+    std::memcpy(buffer, typedWhileAsking_.data(), static_cast<std::size_t>(count));
+    typedWhileAsking_.erase(0, static_cast<std::size_t>(count));
     return InputEvent::kInput;
   }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
   const int ready = poll(fds, 2, timeoutMs);
-  if (ready <= 0 || (fds[1].revents & POLLIN)) return InputEvent::kNothing;
+  if (ready > 0 && (fds[1].revents & POLLIN)) {
+    drainSignalWake();  // before the flags are taken
+    return InputEvent::kNothing;
+  }
+  if (ready <= 0) return InputEvent::kNothing;
   if (fds[0].revents & POLLNVAL) return InputEvent::kEnd;
   const ssize_t n = read(STDIN_FILENO, buffer, static_cast<std::size_t>(capacity));
   if (n > 0) {
@@ -288,10 +290,13 @@ InputEvent PosixTerminal::readBytes(std::uint8_t* buffer, int capacity, int& cou
 }
 
 void PosixTerminal::discardInput() {
-  early_.clear();
+  typedWhileAsking_.clear();
   if (inputTty_) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-unsigned PosixTerminal::takeEvents() { return takeRaisedSignals(); }
+unsigned PosixTerminal::takeEvents() {
+  if (takeContinued()) retakeAfterStop();
+  return takeRaisedSignals();
+}
 
 }  // namespace kromatik

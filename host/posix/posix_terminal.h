@@ -6,14 +6,14 @@
 #include <string>
 
 #include "host/host_terminal.h"
-#include "host/vt/key_decoder.h"
+#include "host/vt/vt_keyboard.h"
 #include "host/vt/vt_screen.h"
 
 namespace kromatik {
 
 // The real terminal: standard input and output, /dev/tty when standard
 // output is redirected, raw mode, the signals, and the VT screen and keys.
-class PosixTerminal final : public HostTerminal, private VtScreen::Port {
+class PosixTerminal final : public HostTerminal, private VtScreen::Port, private ByteSource {
  public:
   PosixTerminal();
   ~PosixTerminal() override;
@@ -29,6 +29,7 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port {
   void bell() override;
   void writeStream(std::string_view bytes) override;
   InputEvent readKeys(std::vector<Key>& keys, int timeoutMs) override;
+  // Also the keyboard's source: a signal ends the wait, with no bytes.
   InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) override;
   void discardInput() override;
   unsigned takeEvents() override;
@@ -37,10 +38,11 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port {
   void suspend() override;
   void sleepMs(int ms) override;
   void endAsAsked() override;
+  void beginEnding() override;
 
  private:
-  // How long a lone ESC waits for the rest of a sequence.
-  static constexpr int kEscapeWaitMs = 30;
+  // ByteSource
+  long long nowMs() override;
 
   // VtScreen::Port
   void write(std::string_view bytes) override;
@@ -48,9 +50,11 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port {
   std::optional<CursorPosition> askCursor() override;
 
   void enterRawMode();
+  // After a stop the program did not ask for: raw mode again, as it was set.
+  void retakeAfterStop();
   void armEmergencyRestore();
   // Keys of the decoded bytes; the terminal's answers go to the screen.
-  void keep(std::vector<Key>& decoded, std::vector<Key>& keys);
+  void passKeys(std::vector<Key>& decoded, std::vector<Key>& keys);
 
   bool dumb_ = false;  // TERM unset, empty or "dumb"
   bool inputTty_ = false;
@@ -59,12 +63,13 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port {
   bool ownScreenFd_ = false;
   int modeFd_ = -1;  // the terminal whose settings were changed
   termios saved_{};
+  termios rawSettings_{};
   bool raw_ = false;
   TerminalTraits traits_;
   std::unique_ptr<VtScreen> screen_;
-  KeyDecoder decoder_{true};
+  std::unique_ptr<VtKeyboard> keyboard_;
   std::string emergency_;
-  std::string early_;  // keys that came in while the cursor was asked for
+  std::string typedWhileAsking_;  // keys that came in while the cursor was asked for
 };
 
 }  // namespace kromatik

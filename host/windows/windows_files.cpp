@@ -88,9 +88,13 @@ std::optional<std::string> WindowsFileSystem::driveRoot(char drive) {
 std::vector<std::string> WindowsFileSystem::currentDirectory(char drive) {
   const std::optional<std::string> root = driveRoot(drive);
   if (!root) return {};
-  // "D:" alone is that drive's own current directory.
-  std::string here = fullPath(std::string(1, drive) + ":");
-  if (root->size() > 3) here = fullPath(".");  // a mapped drive: the working directory, when inside
+  // "D:" alone is that drive's own current directory; a mapped drive has
+  // the working directory, when that lies inside it, even when it is mapped
+  // to a whole drive.
+  const bool mapped = std::getenv((std::string("KROMATIK_DRIVE_") + drive).c_str()) != nullptr;
+  const std::string here = fullPath(mapped ? std::string(".") : std::string(1, drive) + ":");
+  // A working directory that cannot be named is no folder, never the root.
+  if (here.empty()) throw ServiceFailure(kPathNotFound);
   std::string base = *root;
   if (base.back() != '\\') base += '\\';
   if (here.size() < base.size() || _strnicmp(here.c_str(), base.c_str(), base.size()) != 0) return {};
@@ -127,9 +131,9 @@ std::optional<HostEntry> WindowsFileSystem::look(const std::string& directory, c
 
 std::unique_ptr<HostFile> WindowsFileSystem::open(const std::string& path, OpenOutcome& outcome) {
   outcome = OpenOutcome::kOpened;
-  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+  // Others may read the file while it is open, but no one else writes it.
+  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) {
@@ -143,8 +147,12 @@ std::unique_ptr<HostFile> WindowsFileSystem::open(const std::string& path, OpenO
     raiseWin32Error(error, Win32Action::kOpen, Operation::kOpenBinary);
   }
   auto file = std::make_unique<WindowsFile>(handle);
-  // Decided on what was opened: only a file on a disk is ever written.
-  if (GetFileType(handle) != FILE_TYPE_DISK) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  // Decided on what was opened: only a file on a disk that is not read-only
+  // is ever written, whatever the account may do.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
   return file;
 }
 

@@ -73,6 +73,7 @@ void ProgramFrame::endProgram() {
 
 void ProgramFrame::breakSequence() {
   trap_ = TrapState::kHandling;
+  host_.beginEnding();
   keyboard_.discard();
   console_.writeStandardOutput("*Break*");
   closeAllReporting();

@@ -171,16 +171,21 @@ TEST(Faults, NothingSwappedInBeforeTheOpenIsOpenedForWriting) {
       std::this_thread::yield();
     }
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-  int runs = 0;
-  for (; runs < 400 && std::chrono::steady_clock::now() < deadline; ++runs)
-    runRedirected({{"car.drv"}, dir.path()}, "3\r ");
+  // A fixed number of runs, however fast the machine: each one either
+  // recoloured a writable file or refused what stood there.
+  for (int run = 0; run < 60; ++run) {
+    const Transcript transcript = runRedirected({{"car.drv"}, dir.path()}, "3\r ");
+    EXPECT_EQ(transcript.status, 0) << run;
+    const bool applied = transcript.output.find("Primary Color RGB") != std::string::npos;
+    const bool refused = transcript.output.find("not found") != std::string::npos ||
+                         transcript.output.find("valid TurboLane driver file") != std::string::npos;
+    EXPECT_TRUE(applied || refused) << run << ": " << transcript.output;
+  }
   done = true;
   swapper.join();
   const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
   reader.join();
   if (unblock >= 0) close(unblock);
-  EXPECT_GT(runs, 50);
   EXPECT_EQ(dir.read("ro.keep"), driver('r')) << "the read-only file was written";
   EXPECT_FALSE(released) << "the FIFO was opened for writing";
 }

@@ -73,6 +73,8 @@ class TerminalSession {
   // The exit status once the program has ended, or nothing at the deadline.
   std::optional<int> waitForExit(int timeoutMs = 5000);
   pid_t pid() const { return pid_; }
+  // The terminal's own side, as a shell sets its modes through it.
+  int masterFd() const { return master_; }
   void resize(int rows, int columns);
   // Closes the terminal's master side: the program's terminal goes away.
   void hangUp();

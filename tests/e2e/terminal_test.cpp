@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
 
 #include <fstream>
 #include <thread>
@@ -16,6 +19,13 @@ char processState(pid_t pid) {
   std::string text((std::istreambuf_iterator<char>(stat)), {});
   const std::size_t close = text.rfind(')');
   return close == std::string::npos ? '?' : text[close + 2];
+}
+
+// Whether the process sleeps inside a write system call.
+bool processWaitsInWrite(pid_t pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return processState(pid) == 'S' && (call >> number) && number == SYS_write;
 }
 
 }  // namespace
@@ -72,6 +82,83 @@ TEST(Terminal, StopAndContinueHandTheTerminalBackAndRepaint) {
   EXPECT_EQ(session.waitForExit(), 0);
 }
 
+// A stop the program did not ask for: the shell takes the terminal back in
+// its own modes; after fg the program is in raw mode again and repaints.
+TEST(Terminal, AfterSigstopAndContinueTheTerminalIsRetaken) {
+  TerminalSession session({{"/?"}});
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
+  session.settle();
+  kill(session.pid(), SIGSTOP);
+  ASSERT_TRUE(session.waitUntil([&] { return processState(session.pid()) == 'T'; }));
+  termios cooked{};
+  ASSERT_EQ(tcgetattr(session.masterFd(), &cooked), 0);
+  cooked.c_lflag |= ICANON | ECHO | ISIG;
+  ASSERT_EQ(tcsetattr(session.masterFd(), TCSANOW, &cooked), 0);
+  session.send("\x1b[2J");
+  kill(session.pid(), SIGCONT);
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit...")) << session.screenText();
+  session.send("x");  // a key as it is pressed, not a line
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.screenText().find("xx"), std::string::npos) << "typed text echoed by the terminal";
+}
+
+// Pairs of signals close together: afterwards the wait is idle again and
+// keys are still read.
+TEST(Terminal, SignalsInQuickPairsLeaveTheWaitIdle) {
+  TerminalSession session({{"/?"}});
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
+  for (int round = 0; round < 500; ++round) {
+    kill(session.pid(), SIGWINCH);
+    kill(session.pid(), SIGWINCH);
+    if (round % 50 == 0) session.settle(5, 200);
+  }
+  session.settle(300);
+  const long before = cpuTicks(session.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LE(cpuTicks(session.pid()) - before, 2) << "ticks of CPU in one idle second";
+  session.send("x");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+// A terminal that takes no more output (nobody reads it): a fatal signal
+// still ends the process, after a bounded try at the restore bytes.
+TEST(Terminal, AFatalSignalEndsTheProcessWhenTheTerminalDoesNotDrain) {
+  for (int sig : {SIGUSR1, SIGQUIT}) {
+    TerminalSession session(Launch{});
+    ASSERT_TRUE(session.waitForRow(6, "?"));
+    // Repaints until the terminal's buffer is full and the program blocks.
+    for (int i = 0; i < 400 && processWaitsInWrite(session.pid()) == false; ++i) {
+      kill(session.pid(), SIGWINCH);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    kill(session.pid(), sig);
+    int raw = 0;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+      ended = waitpid(session.pid(), &raw, WNOHANG) == session.pid();
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended) << "signal " << sig << ": stuck writing to a terminal that does not drain";
+    if (ended) {
+      EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == sig) << sig;
+    }
+  }
+}
+
+// nohup: a hang-up the parent had ignored stays ignored.
+TEST(Terminal, AHangupIgnoredByTheParentStaysIgnored) {
+  Launch launch({"-c", "trap '' HUP; exec \"$0\" /?", programPath()});
+  launch.program = "/bin/sh";
+  TerminalSession session(launch);
+  ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
+  session.settle();
+  kill(session.pid(), SIGHUP);
+  session.settle(300);
+  EXPECT_EQ(processState(session.pid()) == 'Z', false) << "ended by the ignored hang-up";
+  session.send("x");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
 TEST(Terminal, AFatalSignalStillRestoresTheTerminal) {
   TerminalSession session({{"/?"}});
   ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
@@ -83,7 +170,7 @@ TEST(Terminal, AFatalSignalStillRestoresTheTerminal) {
 }
 
 TEST(Terminal, SignalsThatEndTheProcessHandTheTerminalBackFirst) {
-  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGRTMIN + 3}) {
+  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGQUIT, SIGRTMIN + 3}) {
     TerminalSession session({{"/?"}});
     ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
     session.settle();

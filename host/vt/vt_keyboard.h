@@ -1,0 +1,46 @@
+// The keys of a VT terminal: bytes from a source, through the decoder, with
+// the wait for the rest of a sequence cut short. A lone ESC waits 30 ms for
+// what may follow it; only that wait's own time running out ends it: a read
+// that a signal interrupts goes on waiting for what is left of it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/key.h"
+#include "host/host_terminal.h"
+#include "host/vt/key_decoder.h"
+
+namespace kromatik {
+
+// Where a VT keyboard's bytes come from: the terminal, or a test's script.
+class ByteSource {
+ public:
+  ByteSource() = default;
+  ByteSource(const ByteSource&) = delete;
+  ByteSource& operator=(const ByteSource&) = delete;
+  virtual ~ByteSource() = default;
+
+  // Waits up to timeoutMs (-1: no limit) for bytes. kNothing when the time
+  // ran out or a signal came; kEnd when the input has gone.
+  virtual InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) = 0;
+  // A steady clock, in milliseconds.
+  virtual long long nowMs() = 0;
+};
+
+class VtKeyboard {
+ public:
+  static constexpr int kEscapeWaitMs = 30;
+
+  VtKeyboard(ByteSource& source, bool utf8) : source_(source), decoder_(utf8) {}
+
+  // The keys of what comes within timeoutMs, replies among them; kNothing
+  // and kEnd as the source says, with no keys.
+  InputEvent readKeys(std::vector<Key>& keys, int timeoutMs);
+
+ private:
+  ByteSource& source_;
+  KeyDecoder decoder_;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,84 @@
+// The signal flags and their wake-up pipe, in this process.
+#include "host/posix/posix_signals.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/host_terminal.h"
+
+namespace kromatik {
+
+namespace {
+
+bool wakeReadable() {
+  pollfd p{signalWakeFd(), POLLIN, 0};
+  return poll(&p, 1, 0) == 1;
+}
+
+// What a wait does when the pipe wakes it: empty the pipe, then take flags.
+unsigned wakeAndTake() {
+  if (wakeReadable()) drainSignalWake();
+  return takeRaisedSignals();
+}
+
+}  // namespace
+
+// A signal may come between any two steps of a wait; whatever the order,
+// the pipe never stays readable with no flag behind it, so no wait spins.
+TEST(PosixSignals, NoOrderOfSignalsLeavesTheWakeUpWithoutAFlag) {
+  installSignalHandlers();
+  wakeAndTake();
+  // Between the drain and the take: the flag is taken now, its byte on the
+  // next wake, which then finds nothing and leaves the pipe empty.
+  raise(SIGWINCH);
+  drainSignalWake();
+  raise(SIGWINCH);
+  EXPECT_EQ(takeRaisedSignals(), unsigned{kEventResize});
+  EXPECT_EQ(wakeAndTake(), 0u);
+  EXPECT_FALSE(wakeReadable());
+  // After the take: flag and byte both wait for the next wake.
+  raise(SIGWINCH);
+  EXPECT_EQ(wakeAndTake(), unsigned{kEventResize});
+  raise(SIGWINCH);
+  EXPECT_TRUE(wakeReadable());
+  EXPECT_EQ(wakeAndTake(), unsigned{kEventResize});
+  EXPECT_FALSE(wakeReadable());
+}
+
+// A break makes writes give up until the main line takes it; whether the
+// program then ends is the main line's to say, so only markEnding keeps it.
+TEST(PosixSignals, ABreakMakesWritesGiveUpOnlyUntilItIsTaken) {
+  installSignalHandlers();
+  wakeAndTake();
+  EXPECT_FALSE(endingSignalCame());
+  raise(SIGINT);
+  EXPECT_TRUE(endingSignalCame());
+  EXPECT_EQ(wakeAndTake(), unsigned{kEventBreak});
+  EXPECT_FALSE(endingSignalCame()) << "a break that only ends a pause must not leave writes giving up";
+}
+
+// The pause before the exit key wait is slept whole, signals or not.
+TEST(PosixSignals, ASleepIsNotCutShortBySignals) {
+  installSignalHandlers();
+  const auto start = std::chrono::steady_clock::now();
+  const pthread_t sleeper = pthread_self();
+  std::thread interrupter([sleeper] {
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      pthread_kill(sleeper, SIGWINCH);
+    }
+  });
+  sleepWhole(200);
+  const auto slept = std::chrono::steady_clock::now() - start;
+  interrupter.join();
+  wakeAndTake();
+  EXPECT_GE(slept, std::chrono::milliseconds(200));
+}
+
+}  // namespace kromatik
