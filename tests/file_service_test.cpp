@@ -182,6 +182,39 @@ TEST_F(FileServiceTest, AnEntryGoneSinceTheSearchIsNeverCreatedUnderItsHostName)
   output();
 }
 
+// Paths through the file service itself: ".." to a sibling folder, and a
+// folder the host hides, named by its alias.
+TEST_F(FileServiceTest, PathsReachSiblingAndHiddenFolders) {
+  makeFolder("GAMES");
+  makeFolder("GAMES/A");
+  makeFolder("GAMES/B");
+  makeFile("GAMES/B/car.drv", 96);
+  makeFolder(".local");
+  makeFolder(".local/share");
+  makeFile(".local/share/car.drv", 95);
+  disk_.current = {"GAMES", "A"};
+  files_.findFiles("..\\b\\*.drv");
+  EXPECT_EQ(withoutFreeFigure(output()), "C:\\GAMES\\A\r\nCAR     .DRV      \r\n N Bytes free\r\n");
+  files_.openBinary("..\\b\\car.drv", 1);
+  EXPECT_EQ(files_.fileLength(1), 96);
+  table_.closeAll();
+  files_.findFiles("\\local~1\\share\\car.drv");
+  EXPECT_EQ(withoutFreeFigure(output()), "C:\\GAMES\\A\r\nCAR     .DRV      \r\n N Bytes free\r\n");
+  files_.openBinary("\\local~1\\share\\car.drv", 1);
+  EXPECT_EQ(files_.fileLength(1), 95);
+  // A search still lists no hidden name.
+  EXPECT_EQ(failureOf([&] { files_.findFiles("\\local~1"); }), kFileNotFound);
+  output();
+}
+
+// A folder that may not be written is listed without its <DIR> mark.
+TEST_F(FileServiceTest, AFolderWithoutWritePermissionShowsNoDirMark) {
+  disk_.add("RO", MemoryFileSystem::Kind::kFolder).readOnly = true;
+  makeFolder("RW");
+  files_.findFiles("*.*");
+  EXPECT_EQ(withoutFreeFigure(output()), "C:\\\r\nRO                RW          <DIR> \r\n N Bytes free\r\n");
+}
+
 TEST_F(FileServiceTest, AfterCloseAllTheNumberOpensAgain) {
   makeFile("car.drv", 96);
   files_.openBinary("car.drv", 1);

@@ -30,6 +30,8 @@ TEST(ResolveName, ResolvedPaths) {
       {"*\\car.drv", "C:\\HOME\\ANN\\*\\CAR.DRV", false},  // only the last component makes a pattern
       {"\xe9t\xe9.drv", "C:\\HOME\\ANN\\\xe9T\xe9.DRV", false},  // only a to z change case
       {"car .drv ", "C:\\HOME\\ANN\\CAR.DRV", false},  // blanks that end a field are its padding
+      {"car.dr ", "C:\\HOME\\ANN\\CAR.DR", false},
+      {"car.dr x", "C:\\HOME\\ANN\\CAR.DR", false},  // the blank is one of the three kept
       {"c ar.d v", "C:\\HOME\\ANN\\C AR.D V", false},
       {"  \\ .drv", "C:\\HOME\\ANN\\  \\ .DRV", false},  // a field of blanks alone stays
   };
@@ -70,6 +72,8 @@ TEST(ResolveName, ThePathLimitIs129Characters) {
   for (int i = 0; i < 14; ++i) name += "\\ABCDEFGH";  // D:\ and 14 components: 128 characters
   EXPECT_EQ(resolveName(name + "\\", drives).path().size(), 129u);
   EXPECT_THROW(resolveName(name + "\\A", drives), ServiceFailure);
+  // Too long on the way, though ".." would bring it back to 129.
+  EXPECT_THROW(resolveName(name + "\\ABCDEFGH\\..\\", drives), ServiceFailure);
 }
 
 TEST(ShortNames, WhichHostNamesTheProgramSees) {

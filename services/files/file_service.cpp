@@ -76,13 +76,15 @@ std::string FileService::shortNameIn(const std::string& directory, const std::st
 }
 
 std::vector<std::pair<std::string, HostEntry>> FileService::matchingEntries(const std::string& directory,
-                                                                            const std::string& pattern, bool root) {
+                                                                            const std::string& pattern, bool root,
+                                                                            HiddenNames hidden) {
   // The open that follows a search of the same name reads the folder once:
   // the last answer serves the very next question, if it is the same.
   Lookup last = std::exchange(lastLookup_, Lookup{});
-  if (last.directory == directory && last.pattern == pattern && last.root == root) return last.entries;
+  if (last.directory == directory && last.pattern == pattern && last.root == root && last.hidden == hidden)
+    return last.entries;
   std::vector<std::pair<std::string, HostEntry>> entries;
-  FolderNames names = FolderNames::matching(pattern);
+  FolderNames names = FolderNames::matching(pattern, hidden);
   if (!host_.forEachName(directory, [&](const FolderEntry& entry) { names.add(entry); }))
     return entries;
   std::vector<NamedEntry> selected = names.selected();
@@ -99,7 +101,7 @@ std::vector<std::pair<std::string, HostEntry>> FileService::matchingEntries(cons
   // Only the selected names are looked at.
   for (const NamedEntry& name : selected)
     if (std::optional<HostEntry> entry = host_.look(directory, name.hostName)) entries.emplace_back(name.shortName, *entry);
-  lastLookup_ = Lookup{directory, pattern, root, entries};
+  lastLookup_ = Lookup{directory, pattern, root, hidden, entries};
   return entries;
 }
 
@@ -112,7 +114,8 @@ std::optional<std::string> FileService::hostDirectory(const ResolvedName& name) 
   for (std::size_t i = name.currentPrefix; i + 1 < name.components.size(); ++i) {
     const std::string& wanted = name.components[i];
     if (holdsWildcard(wanted)) return std::nullopt;  // no folder's name holds one
-    const auto entries = matchingEntries(directory, wanted, false);
+    // Hiding decides what a search lists, never which folders a path names.
+    const auto entries = matchingEntries(directory, wanted, false, HiddenNames::kSelected);
     auto it = std::find_if(entries.begin(), entries.end(),
                            [&](const auto& e) { return e.first == wanted && e.second.directory; });
     if (it == entries.end()) return std::nullopt;

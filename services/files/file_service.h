@@ -12,6 +12,7 @@
 
 #include "host/host_files.h"
 #include "services/screen/console.h"
+#include "services/files/folder_names.h"
 #include "services/files/open_file_table.h"
 #include "services/files/resolve_name.h"
 
@@ -43,7 +44,8 @@ class FileService {
   // The entries of a host directory whose short names match a pattern
   // component, sorted by short name; below a drive's root "." and ".." too.
   std::vector<std::pair<std::string, HostEntry>> matchingEntries(const std::string& directory,
-                                                                 const std::string& pattern, bool root);
+                                                                 const std::string& pattern, bool root,
+                                                                 HiddenNames hidden = HiddenNames::kSkipped);
   // The short name, or alias, that a host name has in its directory.
   std::string shortNameIn(const std::string& directory, const std::string& hostName);
   // Opens, creating it when missing, the file of a name that no entry of
@@ -54,6 +56,7 @@ class FileService {
   struct Lookup {
     std::string directory, pattern;
     bool root = false;
+    HiddenNames hidden = HiddenNames::kSkipped;
     std::vector<std::pair<std::string, HostEntry>> entries;
   };
 

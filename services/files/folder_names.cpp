@@ -127,8 +127,9 @@ FolderNames::FolderNames(Mode mode, std::string target, int depth) : mode_(mode)
   }
 }
 
-FolderNames FolderNames::matching(std::string pattern) {
+FolderNames FolderNames::matching(std::string pattern, HiddenNames hidden) {
   FolderNames names(Mode::kPattern, std::move(pattern), kDeepestLevel);
+  names.hiddenNames_ = hidden;
   // Every alias holds a '~': a plain name can only be a short name itself.
   names.aliasesCanMatch_ = names.target_.find_first_of("~*?") != std::string::npos;
   return names;
@@ -171,7 +172,8 @@ bool FolderNames::wantsHashForm(const AliasBasis& basis, const std::string& hash
 
 bool FolderNames::selects(const NamedEntry& entry) const {
   if (mode_ == Mode::kHostName) return entry.hostName == target_;
-  return !hidden_.count(entry.hostName) && matchesPattern(entry.shortName, target_);
+  return (hiddenNames_ == HiddenNames::kSelected || !hidden_.count(entry.hostName)) &&
+         matchesPattern(entry.shortName, target_);
 }
 
 bool FolderNames::addMember(const AliasBasis& basis, const std::string& hostName) {

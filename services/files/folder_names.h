@@ -45,11 +45,15 @@ AliasBasis aliasBasis(std::string_view hostName);
 // The four hexadecimal digits of the fixed hash of a host name.
 std::string aliasHash(std::string_view hostName);
 
+// Whether a pattern selects the names the host hides: a search lists none
+// of them, a path may name one.
+enum class HiddenNames : std::uint8_t { kSkipped, kSelected };
+
 class FolderNames {
  public:
   // Selects the entries whose short name matches an upper-case pattern
   // component (no wildcard: that one name).
-  static FolderNames matching(std::string pattern);
+  static FolderNames matching(std::string pattern, HiddenNames hidden = HiddenNames::kSkipped);
   // Selects the entry of one host name.
   // Selects the entry of one host name. Its classes are kept to the depth
   // of that many tail digits; when the name's alias lies deeper, complete()
@@ -93,6 +97,7 @@ class FolderNames {
   Mode mode_;
   std::string target_;
   int depth_;
+  HiddenNames hiddenNames_ = HiddenNames::kSkipped;
   bool complete_ = true;
   bool aliasesCanMatch_ = true;
   // Of the host name asked for: its short name if it is one, its basis and

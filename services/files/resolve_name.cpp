@@ -107,6 +107,8 @@ ResolvedName resolveName(std::string_view name, const DriveTable& drives) {
     }
     if (part.front() == '.') badName();
     resolved.components.push_back(shortComponent(part));
+    // The limit holds at every step, not only once ".." has shortened it.
+    if (resolved.path().size() > ResolvedName::kMaxLength) badName();
   }
   if (resolved.components.empty()) resolved.components.emplace_back();
   if (resolved.currentPrefix == resolved.components.size()) --resolved.currentPrefix;
