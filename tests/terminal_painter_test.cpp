@@ -290,3 +290,24 @@ TEST(TerminalPainter, EditsMoveTheCursorByTheShortestSureWay) {
 }
 
 }  // namespace kromatik
+
+namespace kromatik {
+
+// From the pending wrap after column 80, a move to the start of the next
+// row: the terminal holds the cursor on column 80, not on column 81.
+TEST(TerminalPainter, AMoveFromThePendingWrapLandsWhereTheModelSays) {
+  for (int column = 1; column <= 9; ++column) {
+    Emulator emulator(25, 80);
+    TerminalPainter painter({});
+    ScreenModel model;
+    model.clear();
+    model.placeCursor(6, 1);
+    model.writeChars(std::string(80, 'd'));  // the cursor waits past column 80
+    emulator.feed(painter.paint(model, true, CursorShape::kUnderline));
+    model.placeCursor(7, column);
+    emulator.feed(painter.paint(model, true, CursorShape::kUnderline));
+    EXPECT_EQ(emulator.cursor(), std::make_pair(7, column)) << column;
+  }
+}
+
+}  // namespace kromatik

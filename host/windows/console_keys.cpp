@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint16_t kVkCancel = 0x03, kVkPause = 0x13, kVkSnapshot = 0x2C, kVkShift = 0x10, kVkControl = 0x11,
                         kVkMenu = 0x12, kVkCapital = 0x14, kVkNumLock = 0x90, kVkScroll = 0x91, kVkF1 = 0x70,
-                        kVkF12 = 0x7B, kVkTab = 0x09;
+                        kVkF12 = 0x7B, kVkTab = 0x09, kVkEscape = 0x1B, kVkReturn = 0x0D, kVkBack = 0x08;
 
 std::optional<Key> functionKey(int n, const ConsoleKeyEvent& e) {
   const bool high = n > 10;
@@ -70,7 +70,20 @@ std::optional<Key> keyOf(const ConsoleKeyEvent& e) {
     return std::nullopt;
   }
   if (e.ctrl && e.virtualKey == '2') return Key::extended(scan::kCtrl2);
-  if (e.character == 0) return std::nullopt;
+  // A key with a fixed character that the event left out (wine does): the
+  // character by its virtual key, as a console gives it.
+  if (e.character == 0) {
+    if (e.ctrl && !e.alt && e.virtualKey >= 'A' && e.virtualKey <= 'Z')
+      return Key::character(static_cast<std::uint8_t>(e.virtualKey - 'A' + 1));
+    if (e.ctrl || e.alt) return std::nullopt;
+    switch (e.virtualKey) {
+      case kVkEscape: return Key::character(27);
+      case kVkReturn: return Key::character(13);
+      case kVkBack: return Key::character(8);
+      case kVkTab: return Key::character(9);
+      default: return std::nullopt;
+    }
+  }
   if (e.character < 128) return Key::character(static_cast<std::uint8_t>(e.character));
   if (const std::optional<std::uint8_t> code = codeForUnicode(e.character)) return Key::character(*code);
   return Key{Key::Kind::kNoCode, 0};
