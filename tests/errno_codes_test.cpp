@@ -22,7 +22,7 @@ TEST(ErrnoCodes, ErrorNumbersBecomeFailureCodes) {
       {EMEDIUMTYPE, HostAction::kOpen, kDiskMediaError}, {ENOSPC, HostAction::kPrinter, kOutOfPaper},
       {EAGAIN, HostAction::kPrinter, kDeviceTimeout},   {ENXIO, HostAction::kPrinter, kDeviceTimeout},
       {EIO, HostAction::kPrinter, kDeviceFault},        {EBADF, HostAction::kPrinter, kDeviceIoError},
-      {EIO, HostAction::kMeasure, kBadRecordNumber},
+      {EIO, HostAction::kMeasure, kDeviceIoError},
       // Everything a positioned write can report: over quota or past the
       // file-size limit is a full disk to the user, a lock a sharing conflict.
       {EDQUOT, HostAction::kWrite, kDiskFull},          {EFBIG, HostAction::kWrite, kDiskFull},

@@ -12,6 +12,7 @@ std::uint16_t failureCodeFor(int error, HostAction action) {
     case ENOMEDIUM: return kDiskNotReady;
     case EMEDIUMTYPE: return kDiskMediaError;
     case ETIMEDOUT: return kDeviceTimeout;
+    case EIO: return action == HostAction::kPrinter ? kDeviceFault : kDeviceIoError;
     default: break;
   }
   switch (action) {
@@ -19,7 +20,7 @@ std::uint16_t failureCodeFor(int error, HostAction action) {
       switch (error) {
         case ENOSPC: return kOutOfPaper;
         case EAGAIN: return kDeviceTimeout;
-        case EIO: case EPIPE: return kDeviceFault;
+        case EPIPE: return kDeviceFault;
         default: return kDeviceIoError;
       }
     case HostAction::kCreate:
@@ -32,7 +33,6 @@ std::uint16_t failureCodeFor(int error, HostAction action) {
     case HostAction::kOpen:
     case HostAction::kClose:
       if (error == EBUSY || error == ETXTBSY || error == EAGAIN) return kPermissionDenied;  // sharing or lock
-      if (error == EIO) return kDeviceIoError;
       return kPathFileAccess;
   }
   return kDeviceIoError;

@@ -9,12 +9,17 @@ std::uint16_t failureCodeForWin32(unsigned long error, Win32Action action) {
   switch (error) {
     case ERROR_WRITE_PROTECT: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return kPermissionDenied;
     case ERROR_BAD_UNIT: case ERROR_INVALID_DRIVE: case ERROR_DEV_NOT_EXIST: return kDeviceUnavailable;
-    case ERROR_NOT_READY: return kDiskNotReady;
-    case ERROR_CRC: case ERROR_SECTOR_NOT_FOUND: case ERROR_WRONG_DISK: return kDiskMediaError;
+    case ERROR_NOT_READY: case ERROR_NO_MEDIA_IN_DRIVE: return kDiskNotReady;
+    case ERROR_CRC: case ERROR_SECTOR_NOT_FOUND: case ERROR_WRONG_DISK: case ERROR_NOT_DOS_DISK:
+    case ERROR_UNRECOGNIZED_MEDIA: return kDiskMediaError;
     case ERROR_WRITE_FAULT: return kDeviceFault;
     case ERROR_OUT_OF_PAPER: return kOutOfPaper;
     case ERROR_SEM_TIMEOUT: return kDeviceTimeout;
-    case ERROR_GEN_FAILURE: return kDeviceIoError;
+    default: break;
+  }
+  switch (error) {
+    case ERROR_GEN_FAILURE: case ERROR_READ_FAULT: case ERROR_SEEK: case ERROR_IO_DEVICE: case ERROR_BAD_COMMAND:
+      return action == Win32Action::kPrinter ? kDeviceFault : kDeviceIoError;
     default: break;
   }
   switch (action) {
@@ -22,7 +27,8 @@ std::uint16_t failureCodeForWin32(unsigned long error, Win32Action action) {
     case Win32Action::kCreate: return error == ERROR_CANNOT_MAKE ? kTooManyFiles : kPathFileAccess;
     case Win32Action::kMeasure: return kBadRecordNumber;
     case Win32Action::kWrite:
-      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return kDiskFull;
+      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == ERROR_DISK_QUOTA_EXCEEDED)
+        return kDiskFull;
       return kPathFileAccess;
     case Win32Action::kOpen: case Win32Action::kClose: return kPathFileAccess;
   }

@@ -24,7 +24,9 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
 
 BOOL WINAPI onControl(DWORD type) {
   switch (type) {
-    case CTRL_BREAK_EVENT: events.fetch_or(kEventBreak); break;
+    // Ctrl+C as well: a console can make it an event even with processed
+    // input off (wine does), and the default handler would end the process.
+    case CTRL_C_EVENT: case CTRL_BREAK_EVENT: events.fetch_or(kEventBreak); break;
     case CTRL_CLOSE_EVENT: case CTRL_LOGOFF_EVENT: case CTRL_SHUTDOWN_EVENT: events.fetch_or(kEventEnd); break;
     default: return FALSE;
   }
