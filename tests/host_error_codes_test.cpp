@@ -56,7 +56,7 @@ TEST(HostErrorCodes, TheSameConditionGivesTheSameCodeOnEveryHost) {
     std::uint16_t code;
   } operations[] = {
       {"a full disk on a write", HOST_ERROR(ENOSPC, ERROR_DISK_FULL), Action::kWrite, kDiskFull},
-      {"over quota on a write", HOST_ERROR(EDQUOT, ERROR_DISK_QUOTA_EXCEEDED), Action::kWrite, kDiskFull},
+      {"over quota on a write", HOST_ERROR(EDQUOT, kErrorDiskQuotaExceeded), Action::kWrite, kDiskFull},
       {"a full folder on a create", HOST_ERROR(ENOSPC, ERROR_CANNOT_MAKE), Action::kCreate, kTooManyFiles},
       {"access denied on an open", HOST_ERROR(EACCES, ERROR_ACCESS_DENIED), Action::kOpen, kPathFileAccess},
       {"a lock on a write", HOST_ERROR(EAGAIN, ERROR_LOCK_VIOLATION), Action::kWrite, kPermissionDenied},

@@ -27,7 +27,7 @@ std::uint16_t failureCodeForWin32(unsigned long error, Win32Action action) {
     case Win32Action::kCreate: return error == ERROR_CANNOT_MAKE ? kTooManyFiles : kPathFileAccess;
     case Win32Action::kMeasure: return kBadRecordNumber;
     case Win32Action::kWrite:
-      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == ERROR_DISK_QUOTA_EXCEEDED)
+      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == kErrorDiskQuotaExceeded)
         return kDiskFull;
       return kPathFileAccess;
     case Win32Action::kOpen: case Win32Action::kClose: return kPathFileAccess;

@@ -7,6 +7,9 @@
 
 namespace kromatik {
 
+// ERROR_DISK_QUOTA_EXCEEDED, which not every toolchain's headers name.
+constexpr unsigned long kErrorDiskQuotaExceeded = 1295;
+
 enum class Win32Action : std::uint8_t { kOpen, kCreate, kWrite, kMeasure, kClose, kPrinter };
 
 std::uint16_t failureCodeForWin32(unsigned long error, Win32Action action);
