@@ -1,7 +1,6 @@
 #include "core/screen_model.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace kromatik {
 
@@ -21,7 +20,7 @@ void ScreenModel::clear() {
   swatches_.fill(0);
   row_ = 1;
   column_ = 1;
-  cleared_ = true;
+  ++clearCount_;
 }
 
 void ScreenModel::scrollWindow() {
@@ -32,7 +31,6 @@ void ScreenModel::scrollWindow() {
   std::fill(touched_.begin() + windowEnd - kColumns, touched_.begin() + windowEnd, true);
   std::copy(swatches_.begin() + kColumns, swatches_.begin() + windowEnd, swatches_.begin());
   std::fill(swatches_.begin() + windowEnd - kColumns, swatches_.begin() + windowEnd, 0);
-  ++scrolls_;
   ++scrollCount_;
 }
 
@@ -73,8 +71,5 @@ void ScreenModel::setSwatch(int row, int column, std::uint32_t rgb) {
   swatches_[index(row, column)] = kSwatch | (rgb & 0xFFFFFF);
 }
 
-int ScreenModel::takeScrolls() { return std::exchange(scrolls_, 0); }
-
-bool ScreenModel::takeCleared() { return std::exchange(cleared_, false); }
 
 }  // namespace kromatik

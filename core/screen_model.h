@@ -54,11 +54,10 @@ class ScreenModel {
   // False for a cell that still shows what the terminal held at start-up.
   bool touched(int row, int column) const { return touched_[index(row, column)]; }
 
-  // Every window scroll since the start, for those who track rows.
+  // Every window scroll and every clear since the start: they only go up,
+  // so each painter tells what is new by what it saw last.
   std::uint64_t scrollCount() const { return scrollCount_; }
-  // Window scrolls and clears since the painter last took them.
-  int takeScrolls();
-  bool takeCleared();
+  std::uint64_t clearCount() const { return clearCount_; }
 
  private:
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
@@ -69,9 +68,8 @@ class ScreenModel {
   std::array<std::uint32_t, kRows * kColumns> swatches_{};
   int row_ = 1;
   int column_ = 1;
-  int scrolls_ = 0;
   std::uint64_t scrollCount_ = 0;
-  bool cleared_ = false;
+  std::uint64_t clearCount_ = 0;
 };
 
 }  // namespace kromatik

@@ -41,7 +41,7 @@ class HostTerminal {
 
   // The screen. Brings the terminal up to date with the model: only what
   // changed, the cursor at the model's cursor, shown or hidden.
-  virtual void showScreen(ScreenModel& model, bool cursorVisible, CursorShape shape) = 0;
+  virtual void showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) = 0;
   // What the terminal shows is unknown now (its size changed, or it was
   // handed back): the next show paints all.
   virtual void forgetScreen() = 0;

@@ -39,7 +39,7 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port {
   bool outputIsConsole() const override { return outputConsole; }
   bool hasScreen() const override { return screen; }
   TerminalTraits traits() const override { return {}; }
-  void showScreen(ScreenModel& model, bool cursorVisible, CursorShape shape) override {
+  void showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) override {
     vt().show(model, cursorVisible, shape);
   }
   void forgetScreen() override { vt().forget(); }

@@ -154,7 +154,7 @@ void PosixTerminal::armEmergencyRestore() {
   if (raw_) kromatik::setEmergencyRestore(screenFd_ >= 0 ? screenFd_ : modeFd_, &saved_, emergency_.c_str());
 }
 
-void PosixTerminal::showScreen(ScreenModel& model, bool cursorVisible, CursorShape shape) {
+void PosixTerminal::showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
   if (screenFd_ < 0) return;
   screen_->show(model, cursorVisible, shape);
   if (std::string restore = screen_->emergencyRestore(); restore != emergency_) {

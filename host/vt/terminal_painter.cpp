@@ -46,14 +46,16 @@ bool TerminalPainter::needs(const ScreenModel& model, int row, int column) const
   return !s.known || s.code != model.cell(row, column) || s.swatch != model.swatch(row, column);
 }
 
-std::string TerminalPainter::paint(ScreenModel& model, bool cursorVisible, CursorShape shape) {
+std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
   std::string out;
   if (!started_) {
     out += "\x1b[0;37;40m";
     started_ = true;
   }
-  const int scrolls = model.takeScrolls();
-  const bool cleared = model.takeCleared();
+  const auto scrolls = static_cast<int>(std::min<std::uint64_t>(model.scrollCount() - seenScrolls_, ScreenModel::kRows));
+  const bool cleared = model.clearCount() != seenClears_;
+  seenScrolls_ = model.scrollCount();
+  seenClears_ = model.clearCount();
   bool erased = false;
   if (cleared || forgotten_) {
     int differing = 0;

@@ -29,7 +29,7 @@ class TerminalPainter {
   void forget();
 
   // The bytes that make the terminal show the model with the cursor as given.
-  std::string paint(ScreenModel& model, bool cursorVisible, CursorShape shape);
+  std::string paint(const ScreenModel& model, bool cursorVisible, CursorShape shape);
   // The bytes that hand the terminal back: cursor shown at its place with
   // its own shape, attributes reset, the cursor at the start of a fresh row.
   std::string finish(const ScreenModel& model);
@@ -70,6 +70,9 @@ class TerminalPainter {
   std::array<Shown, ScreenModel::kRows * ScreenModel::kColumns> shown_;
   bool started_ = false;
   bool forgotten_ = false;
+  // The model's scroll and clear counts at the last paint.
+  std::uint64_t seenScrolls_ = 0;
+  std::uint64_t seenClears_ = 0;
   // Where the terminal's cursor is; 0 when unknown.
   int cursorRow_ = 0;
   int cursorColumn_ = 0;

@@ -9,7 +9,7 @@ VtScreen::VtScreen(TerminalTraits traits, Port& port) : port_(port), painter_(tr
   painter_.resize(size.rows, size.columns);
 }
 
-void VtScreen::show(ScreenModel& model, bool cursorVisible, CursorShape shape) {
+void VtScreen::show(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
   const std::string bytes = painter_.paint(model, cursorVisible, shape);
   if (!bytes.empty()) port_.write(bytes);
 }

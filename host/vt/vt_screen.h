@@ -28,7 +28,7 @@ class VtScreen {
 
   VtScreen(TerminalTraits traits, Port& port);
 
-  void show(ScreenModel& model, bool cursorVisible, CursorShape shape);
+  void show(const ScreenModel& model, bool cursorVisible, CursorShape shape);
   void forget();
   CursorPosition startPosition();
   void handBack(const ScreenModel& model);

@@ -106,37 +106,31 @@ SMALL_RECT WindowsTerminal::window() const {
   return info.srWindow;
 }
 
-void WindowsTerminal::showScreen(ScreenModel& model, bool cursorVisible, CursorShape shape) {
-  model.takeScrolls();
-  model.takeCleared();
+void WindowsTerminal::showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
   const SMALL_RECT win = window();
-  const int rows = std::min<int>(win.Bottom - win.Top + 1, ScreenModel::kRows);
-  const int columns = std::min<int>(win.Right - win.Left + 1, ScreenModel::kColumns);
-  for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= columns;) {
-      const auto need = [&](int column) {
-        const Shown& s = shown_[(r - 1) * ScreenModel::kColumns + column - 1];
-        return model.touched(r, column) && (!s.known || s.code != model.cell(r, column));
-      };
-      if (!need(c)) {
-        ++c;
-        continue;
-      }
-      int end = c;
-      while (end < columns && need(end + 1)) ++end;
-      std::vector<CHAR_INFO> cells;
-      for (int k = c; k <= end; ++k) {
-        CHAR_INFO cell{};
-        cell.Char.UnicodeChar = glyphOf(model.cell(r, k));
-        cell.Attributes = kLightGreyOnBlack;
-        cells.push_back(cell);
-        shown_[(r - 1) * ScreenModel::kColumns + k - 1] = Shown{model.cell(r, k), true};
-      }
-      SMALL_RECT area{static_cast<SHORT>(win.Left + c - 1), static_cast<SHORT>(win.Top + r - 1),
-                      static_cast<SHORT>(win.Left + end - 1), static_cast<SHORT>(win.Top + r - 1)};
-      WriteConsoleOutputW(screen_, cells.data(), COORD{static_cast<SHORT>(end - c + 1), 1}, COORD{0, 0}, &area);
-      c = end + 1;
+  const ConsoleCells::Update steps = cells_.update(model, win.Bottom - win.Top + 1, win.Right - win.Left + 1);
+  if (steps.scrolledRows > 0) {
+    // Rows 1 to 24 move up inside themselves; the rows that come in are blank.
+    const SMALL_RECT rows{win.Left, win.Top, static_cast<SHORT>(win.Left + ScreenModel::kColumns - 1),
+                          static_cast<SHORT>(win.Top + ScreenModel::kWindowBottom - 1)};
+    CHAR_INFO blank{};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = kLightGreyOnBlack;
+    ScrollConsoleScreenBufferW(screen_, &rows, &rows, COORD{win.Left, static_cast<SHORT>(win.Top - steps.scrolledRows)},
+                               &blank);
+  }
+  for (const ConsoleCells::Run& run : steps.runs) {
+    std::vector<CHAR_INFO> cells;
+    for (std::uint8_t code : run.codes) {
+      CHAR_INFO cell{};
+      cell.Char.UnicodeChar = glyphOf(code);
+      cell.Attributes = kLightGreyOnBlack;
+      cells.push_back(cell);
     }
+    const auto last = static_cast<SHORT>(win.Left + run.column - 1 + static_cast<int>(run.codes.size()) - 1);
+    SMALL_RECT area{static_cast<SHORT>(win.Left + run.column - 1), static_cast<SHORT>(win.Top + run.row - 1), last,
+                    static_cast<SHORT>(win.Top + run.row - 1)};
+    WriteConsoleOutputW(screen_, cells.data(), COORD{static_cast<SHORT>(run.codes.size()), 1}, COORD{0, 0}, &area);
   }
   CONSOLE_CURSOR_INFO cursor{shape == CursorShape::kHalfBlock ? kInsertCursor : kOverwriteCursor, cursorVisible};
   SetConsoleCursorInfo(screen_, &cursor);
@@ -150,7 +144,7 @@ void WindowsTerminal::placeCursor(const ScreenModel& model) {
                                           static_cast<SHORT>(win.Top + std::min(model.row(), ScreenModel::kRows) - 1)});
 }
 
-void WindowsTerminal::forgetScreen() { shown_.fill(Shown{}); }
+void WindowsTerminal::forgetScreen() { cells_.forget(); }
 
 CursorPosition WindowsTerminal::startPosition() {
   CONSOLE_SCREEN_BUFFER_INFO info{};

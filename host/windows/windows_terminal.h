@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "host/host_terminal.h"
+#include "host/windows/console_cells.h"
 
 namespace kromatik {
 
 // The Windows console: key events read with ReadConsoleInputW and mapped
-// by their scan codes, changed cells written with WriteConsoleOutputW, the
+// by their scan codes, scrolls with ScrollConsoleScreenBufferW and changed
+// cells written with WriteConsoleOutputW, the
 // cursor placed and shaped (half height in insert mode) by the console.
 class WindowsTerminal final : public HostTerminal {
  public:
@@ -22,7 +24,7 @@ class WindowsTerminal final : public HostTerminal {
   bool outputIsConsole() const override { return outputConsole_; }
   bool hasScreen() const override { return screen_ != INVALID_HANDLE_VALUE; }
   TerminalTraits traits() const override { return traits_; }
-  void showScreen(ScreenModel& model, bool cursorVisible, CursorShape shape) override;
+  void showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) override;
   void forgetScreen() override;
   CursorPosition startPosition() override;
   void handBackScreen(const ScreenModel& model) override;
@@ -38,10 +40,6 @@ class WindowsTerminal final : public HostTerminal {
   void sleepMs(int ms) override { Sleep(static_cast<DWORD>(ms)); }
 
  private:
-  struct Shown {
-    std::uint8_t code = ' ';
-    bool known = false;
-  };
   // The window's top left cell in the buffer, and its size.
   SMALL_RECT window() const;
   void placeCursor(const ScreenModel& model);
@@ -58,7 +56,7 @@ class WindowsTerminal final : public HostTerminal {
   UINT savedCodePage_ = 0;
   bool taken_ = false;
   TerminalTraits traits_;
-  std::array<Shown, ScreenModel::kRows * ScreenModel::kColumns> shown_{};
+  ConsoleCells cells_;
 };
 
 }  // namespace kromatik
