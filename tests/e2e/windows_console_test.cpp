@@ -94,3 +94,24 @@ TEST_F(WindowsConsole, AWholeJobTheFilePromptsKeysNotFoundAndTheQuitWord) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// Keys as wine delivers them: Esc as a key event with no character, and
+// Ctrl+C as the console's control event, which must be the break key.
+TEST_F(WindowsConsole, EscAndCtrlCAsWineSendsThem) {
+  TerminalSession session(underWine({}, dir_.path()));
+  ASSERT_TRUE(session.waitForRow(6, "?", kWineStartMs)) << session.screenText();
+  session.send("abc");
+  ASSERT_TRUE(session.waitForRow(6, "? abc", kWineStartMs)) << session.screenText();
+  session.send("\x1b");
+  ASSERT_TRUE(session.waitForRow(6, "?", kWineStartMs)) << "Esc did not erase the entry: " << session.screenText();
+  session.send("xy\x03");
+  ASSERT_TRUE(session.waitForScreenText("*Break*", kWineStartMs)) << session.screenText();
+  ASSERT_TRUE(session.waitForScreenText("Hit any key to return to system", kWineStartMs)) << session.screenText();
+  session.settle(300);
+  session.send(" ");
+  EXPECT_EQ(session.waitForExit(kWineStartMs), 0);
+}
+
+}  // namespace kromatik::e2e
