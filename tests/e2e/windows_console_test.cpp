@@ -115,3 +115,27 @@ TEST_F(WindowsConsole, EscAndCtrlCAsWineSendsThem) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// A listing longer than the window scrolls it (ScrollConsoleScreenBuffer on
+// Windows): row for row what the Linux build shows.
+TEST_F(WindowsConsole, AScrollingListingMatchesTheLinuxBuild) {
+  for (int i = 0; i < 120; ++i) dir_.write("F" + std::to_string(i) + ".DRV", driver());
+  const auto screenAfterListing = [&](const Launch& launch) {
+    TerminalSession session(launch);
+    EXPECT_TRUE(session.waitForRow(6, "?", kWineStartMs)) << session.screenText();
+    session.send("*.drv\r");
+    EXPECT_TRUE(session.waitForScreenText("Press any key to continue...", kWineStartMs)) << session.screenText();
+    session.settle(500);
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) rows.push_back(session.row(r));
+    session.send(" QUIT\r");
+    session.waitForExit(kWineStartMs);
+    return rows;
+  };
+  const std::vector<std::string> onLinux = screenAfterListing(Launch({}, dir_.path()));
+  EXPECT_EQ(screenAfterListing(underWine({}, dir_.path())), onLinux);
+}
+
+}  // namespace kromatik::e2e
