@@ -1,5 +1,7 @@
 #include "services/input/line_editor.h"
 
+#include <utility>
+
 #include <algorithm>
 
 namespace kromatik {
@@ -52,7 +54,7 @@ bool ringsOnly(std::uint8_t scan) {
 
 }  // namespace
 
-LineEditor::LineEditor(ScreenModel* screen) : screen_(screen) {
+LineEditor::LineEditor(ScreenModel* screen, Written written) : screen_(screen), written_(std::move(written)) {
   if (!screen_) return;
   if (screen_->column() > ScreenModel::kColumns) screen_->newLine();
   scrollsSeen_ = screen_->scrollCount();
@@ -211,9 +213,15 @@ void LineEditor::cursorAt(std::size_t index) {
 void LineEditor::redrawFrom(std::size_t from, std::size_t oldLength) {
   if (!screen_) return;
   cursorAt(from);
-  screen_->writeChars(std::string_view(line_).substr(from));
-  if (oldLength > line_.size()) screen_->writeChars(std::string(oldLength - line_.size(), ' '));
+  write(std::string_view(line_).substr(from));
+  if (oldLength > line_.size()) write(std::string(oldLength - line_.size(), ' '));
   placeCursor();
+}
+
+void LineEditor::write(std::string_view chars) {
+  if (chars.empty()) return;
+  screen_->writeChars(chars);
+  if (written_) written_(chars);
 }
 
 void LineEditor::placeCursor() {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "core/key.h"
@@ -25,9 +26,13 @@ class LineEditor {
     bool bell = false;
   };
 
+  // The characters the editor writes on the screen, as it writes them (the
+  // printer echo follows them); cursor moves are none.
+  using Written = std::function<void(std::string_view chars)>;
+
   // Starts an empty entry at the screen's cursor (on the next row when the
   // cursor is past the right edge).
-  explicit LineEditor(ScreenModel* screen);
+  explicit LineEditor(ScreenModel* screen, Written written = {});
 
   // True for a key that puts a character into the line; such keys may be
   // gathered and put in together with insert.
@@ -54,8 +59,10 @@ class LineEditor {
   void placeCursor();
   void cursorAt(std::size_t index);
   void followScrolls();
+  void write(std::string_view chars);
 
   ScreenModel* screen_;
+  Written written_;
   Text line_;
   std::size_t position_ = 0;
   bool insertMode_ = false;

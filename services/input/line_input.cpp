@@ -21,7 +21,8 @@ Text LineInput::inputLine(std::string_view prompt, bool questionMark, bool keepO
 
 Text LineInput::editLine() {
   console_.beginOutput();
-  LineEditor editor(console_.outputRedirected() ? nullptr : &console_.screen());
+  LineEditor editor(console_.outputRedirected() ? nullptr : &console_.screen(),
+                    [this](std::string_view chars) { console_.echoToPrinter(chars); });
   for (;;) {
     const Key key = nextKey(editor);
     if (!LineEditor::isTyped(key)) {

@@ -20,6 +20,10 @@ Console::Console(HostTerminal& host, Printer& printer) : host_(host) {
 
 Console::~Console() = default;
 
+void Console::echoToPrinter(std::string_view chars) {
+  if (screenOutput_) screenOutput_->echoWritten(chars);
+}
+
 void Console::beginOutput() {
   if (screenOutput_) screenOutput_->beginOutput();
 }

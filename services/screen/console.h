@@ -61,8 +61,11 @@ class Console {
   void bell() { host_.bell(); }
 
   // An accepted entry: written to redirected output, where it was not
-  // shown key by key, and to the printer echo.
+  // shown key by key.
   void echoEntry(std::string_view line) { output_->entry(line); }
+  // Characters the line editor wrote on the screen: to the printer while
+  // its echo is on.
+  void echoToPrinter(std::string_view chars);
   // The function-key legend on row 25; once shown it stays, also across
   // clears, until hidden again.
   bool legendShown() const { return state_.legendShown; }

@@ -74,9 +74,11 @@ void ScreenOutput::direct(std::string_view text) {
   flush();
 }
 
-// The printer gets the typed text as it was accepted.
-void ScreenOutput::entry(std::string_view line) {
-  if (state_.printerEcho && !line.empty()) echo(line);
+// The screen showed the entry as it was typed, and the printer got it then.
+void ScreenOutput::entry(std::string_view) {}
+
+void ScreenOutput::echoWritten(std::string_view chars) {
+  if (state_.printerEcho && !chars.empty()) echo(chars);
 }
 
 // A printer that is itself a terminal gets only the safe form of the text.

@@ -36,6 +36,9 @@ class ScreenOutput final : public ConsoleOutput {
   // terminal is asked where that is only once such output is to be shown,
   // so output a clear wipes first asks nothing.
   void beginOutput();
+  // Characters written on the screen outside the items: to the printer
+  // while the echo is on, and never later.
+  void echoWritten(std::string_view chars);
 
  private:
   enum class Start : std::uint8_t { kUnknown, kDeferred, kKnown };

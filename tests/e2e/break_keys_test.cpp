@@ -125,6 +125,25 @@ TEST(BreakKeys, PrinterEchoWritesWhatTheScreenShows) {
   EXPECT_EQ(dir.read("printer").find("Enter short filename"), std::string::npos);
 }
 
+// The echo follows the line editor as it writes: typed characters, the
+// blank a Backspace leaves, the line end; nothing typed before it was on.
+TEST(BreakKeys, PrinterEchoFollowsTheEditsFromWhenItWentOn) {
+  TempDirectory dir;
+  const std::string printer = dir.path() + "/printer";
+  TerminalSession session(Launch({}, dir.path()).with("KROMATIK_PRINTER", printer));
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("ab");
+  ASSERT_TRUE(session.waitForRow(6, "? ab"));
+  session.send(kEchoKey);
+  session.send("cd\x7fx\r");
+  ASSERT_TRUE(session.waitForRow(6, "Press any key to continue...")) << session.screenText();
+  session.settle();
+  const std::string printed = dir.read("printer");
+  EXPECT_EQ(printed.substr(0, 6), "cd x\r\n") << printed;
+  EXPECT_NE(printed.find("abcx TurboLane driver file not found!"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("ab"), printed.find("abcx TurboLane")) << "text typed before the echo was on: " << printed;
+}
+
 // A printer that is a terminal gets glyphs, never a control byte of a name
 // or of typed text.
 TEST(BreakKeys, PrinterEchoOnATerminalIsSafe) {
