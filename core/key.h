@@ -14,7 +14,6 @@ struct Key {
     kPause,     // what stands for Ctrl+Num Lock
     kEcho,      // what stands for Ctrl+PrtSc
     kNoCode,    // a character the PC code page lacks: only the bell
-    kReply,     // not a key: the terminal's cursor style (code), as it answered
   };
   Kind kind = Kind::kChar;
   std::uint8_t code = 0;

@@ -10,12 +10,12 @@
 #include "core/service_failure.h"
 #include "host/host_terminal.h"
 #include "host/printer.h"
-#include "host/vt/key_decoder.h"
+#include "host/vt/vt_keyboard.h"
 #include "host/vt/vt_screen.h"
 
 namespace kromatik {
 
-class FakeTerminal final : public HostTerminal, private VtScreen::Port {
+class FakeTerminal final : public HostTerminal, private VtScreen::Port, private ByteSource {
  public:
   FakeTerminal() = default;
   FakeTerminal(bool consoleInput, bool consoleOutput) : inputConsole(consoleInput), outputConsole(consoleOutput) {}
@@ -46,18 +46,20 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port {
   CursorPosition startPosition() override { return vt().startPosition(); }
   void handBackScreen(const ScreenModel& model) override { vt().handBack(model); }
   void writeStream(std::string_view bytes) override { stream += bytes; }
+  // The terminal's own keyboard over the input; a wait for nothing passes
+  // its whole time on the fake's clock.
   InputEvent readKeys(std::vector<Key>& keys, int timeoutMs) override {
-    std::uint8_t bytes[256];
-    int count = 0;
-    const InputEvent event = readBytes(bytes, sizeof bytes, count, timeoutMs);
-    for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], keys);
-    if (decoder_.holding()) decoder_.expire(keys);  // all that was typed is here
+    const InputEvent event = keyboard_.readKeys(keys, timeoutMs);
+    for (const TerminalReply& reply : keyboard_.popReplies()) vt().takeReply(reply);
     return event;
   }
-  InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int) override {
+  InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) override {
     count = 0;
-    if (signals != 0) return InputEvent::kNothing;
-    if (input.empty()) return inputEnds ? InputEvent::kEnd : InputEvent::kNothing;
+    if (signals != 0 || input.empty()) {
+      clockMs_ += std::max(timeoutMs, 0);
+      if (signals == 0 && inputEnds) return InputEvent::kEnd;
+      return InputEvent::kNothing;
+    }
     count = std::min<int>(capacity, static_cast<int>(input.size()));
     std::memcpy(buffer, input.data(), static_cast<std::size_t>(count));
     input.erase(0, static_cast<std::size_t>(count));
@@ -84,7 +86,10 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port {
     return cursor;
   }
 
-  KeyDecoder decoder_{true};
+  long long nowMs() override { return clockMs_; }
+
+  long long clockMs_ = 0;
+  VtKeyboard keyboard_{static_cast<ByteSource&>(*this), true};
   std::unique_ptr<VtScreen> vt_;
 };
 

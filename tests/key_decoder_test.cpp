@@ -56,6 +56,37 @@ TEST(KeyDecoder, SequencesOfCommonTerminals) {
   }
 }
 
+// The terminal's answers about the cursor are replies, never keys; only the
+// forms the program asked for count, so nothing else is ever given back.
+TEST(KeyDecoder, AnswersAboutTheCursorAreReplies) {
+  using Kind = TerminalReply::Kind;
+  const struct {
+    const char* bytes;
+    std::vector<TerminalReply> replies;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"\x1bP1$r2 q\x1b\\", {{Kind::kCursorStyle, 2, {}}}, {}},
+      {"\x1bP1$r12 q\x1b\\x", {{Kind::kCursorStyle, 12, {}}}, {chr('x')}},
+      {"\x1bP0$r2 q\x1b\\", {}, {}},
+      {"\x1b]12;rgb:ffff/0000/0000\x07", {{Kind::kCursorColour, 0, "rgb:ffff/0000/0000"}}, {}},
+      {"\x1b]12;rgb:ff/00/aa\x1b\\a", {{Kind::kCursorColour, 0, "rgb:ff/00/aa"}}, {chr('a')}},
+      // Anything else after ESC ] was Alt+] (no key) and typing, which goes on.
+      {"\x1b]12;rgb:ff/00\x07", {}, {chr('1'), chr('2'), chr(';'), chr('r'), chr('g'), chr('b'), chr(':'), chr('f'),
+                                     chr('f'), chr('/'), chr('0'), chr('0'), chr(7)}},
+      {"\x1b]12;red", {}, {chr('1'), chr('2'), chr(';'), chr('r'), chr('e'), chr('d')}},
+      {"\x1b]car.drv\r", {}, {chr('c'), chr('a'), chr('r'), chr('.'), chr('d'), chr('r'), chr('v'), chr(13)}},
+      {"\x1b]1\x1b[D", {}, {chr('1'), ext(75)}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(true);
+    std::vector<Key> keys;
+    for (const char* b = c.bytes; *b; ++b) decoder.feed(static_cast<std::uint8_t>(*b), keys);
+    decoder.expire(keys);
+    EXPECT_EQ(decoder.popReplies(), c.replies) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(keys, c.keys) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
 TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
   for (const char* bytes : {"\x1b[1;5A", "\x1b[1;3D", "\x1b[200~", "\x1b[?1;2c", "\x1b[12;40R", "\x1b[M",
                             "\x1b[<0;10;5M", "\x1b[1;6P", "\x1b.", "\x1bOx", "\x1b[99999999999~",
@@ -140,7 +171,7 @@ TEST(KeyDecoder, WhatRealTerminalsSend) {
       {"tmux Ctrl+Shift+F9", true, "\x1b[20;6~", {brk}},
       {"Linux console F1", true, "\x1b[[A", {ext(59)}},
       // Replies among the keys: the cursor style, or no answer to give.
-      {"xterm DECRQSS: steady block", true, "\x1bP1$r2 q\x1b\\", {Key{Key::Kind::kReply, 2}}},
+      {"xterm DECRQSS: steady block", true, "\x1bP1$r2 q\x1b\\", {}},
       {"DECRQSS refused", true, "\x1bP0$r\x1b\\", {}},
       {"DECRQSS refused, with a body", true, "\x1bP0$r2 q\x1b\\", {}},
       // The last C1 code is still Alt with a control key (Alt+Ctrl+_: no key).

@@ -197,12 +197,14 @@ TEST(TerminalPainter, SwatchesColourTheirCellsAndNothingElse) {
 TEST(TerminalPainter, TheUsersCursorIsAskedForAndGivenBack) {
   const struct {
     bool linuxConsole;
-    int reported;  // -1: no answer came
+    int reported;        // -1: no answer came
+    const char* colour;  // "": no answer came
     const char* restore;
   } cases[] = {
-      {false, 2, "\x1b[2 q\x1b]112\x07"},
-      {false, -1, "\x1b[0 q\x1b]112\x07"},
-      {true, -1, "\x1b[?0c"},
+      {false, 2, "rgb:ffff/0000/0000", "\x1b[2 q\x1b]12;rgb:ffff/0000/0000\x07"},
+      {false, 2, "", "\x1b[2 q\x1b]112\x07"},
+      {false, -1, "", "\x1b[0 q\x1b]112\x07"},
+      {true, -1, "", "\x1b[?0c"},
   };
   for (const auto& c : cases) {
     TerminalTraits traits;
@@ -211,12 +213,16 @@ TEST(TerminalPainter, TheUsersCursorIsAskedForAndGivenBack) {
     ScreenModel model;
     model.clear();
     const std::string first = painter.paint(model, true, CursorShape::kUnderline);
-    EXPECT_EQ(first.find("\x1bP$q q\x1b\\") != std::string::npos, !c.linuxConsole);
+    EXPECT_EQ(first.find("\x1bP$q q\x1b\\\x1b]12;?\x07") != std::string::npos, !c.linuxConsole);
     EXPECT_EQ(first.find("\x1b]12;#aaaaaa\x07") != std::string::npos, !c.linuxConsole);
     if (!c.linuxConsole) {
       EXPECT_LT(first.find("\x1bP$q"), first.find("\x1b[3 q")) << "asked before the shape changes";
     }
+    if (!c.linuxConsole) {
+      EXPECT_LT(first.find("\x1b]12;?"), first.find("\x1b]12;#")) << "asked before the colour changes";
+    }
     if (c.reported >= 0) painter.setUserCursorStyle(c.reported);
+    if (*c.colour) painter.setUserCursorColour(c.colour);
     EXPECT_EQ(painter.paint(model, true, CursorShape::kHalfBlock).find("\x1bP"), std::string::npos) << "asked once";
     const std::string emergency = painter.emergencyRestore();
     EXPECT_NE(emergency.find(c.restore), std::string::npos) << c.restore;

@@ -165,10 +165,10 @@ void PosixTerminal::showScreen(const ScreenModel& model, bool cursorVisible, Cur
 
 void PosixTerminal::handBackScreen(const ScreenModel& model) {
   if (screenFd_ < 0) return;
-  // The answer about the cursor style may still be on its way in: take it
-  // in (keys typed with it at the very end are dropped), so that it is
-  // given back and does not reach the shell.
-  if (inputTty_ && screen_->awaitingCursorStyle()) {
+  // The answers about the cursor may still be on their way in: take them
+  // in (keys typed with them at the very end are dropped), so that the
+  // cursor is given back as it was and nothing reaches the shell.
+  if (inputTty_ && screen_->awaitingReplies()) {
     std::vector<Key> dropped;
     readKeys(dropped, VtKeyboard::kEscapeWaitMs);
   }
@@ -249,19 +249,9 @@ std::optional<CursorPosition> PosixTerminal::askCursor() {
 }
 
 InputEvent PosixTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
-  std::vector<Key> decoded;
-  const InputEvent event = keyboard_->readKeys(decoded, timeoutMs);
-  passKeys(decoded, keys);
+  const InputEvent event = keyboard_->readKeys(keys, timeoutMs);
+  for (const TerminalReply& reply : keyboard_->popReplies()) screen_->takeReply(reply);
   return event;
-}
-
-void PosixTerminal::passKeys(std::vector<Key>& decoded, std::vector<Key>& keys) {
-  for (const Key& key : decoded) {
-    if (key.kind == Key::Kind::kReply)
-      screen_->setUserCursorStyle(key.code);
-    else
-      keys.push_back(key);
-  }
 }
 
 InputEvent PosixTerminal::readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) {

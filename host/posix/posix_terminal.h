@@ -53,8 +53,6 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   // After a stop the program did not ask for: raw mode again, as it was set.
   void retakeAfterStop();
   void armEmergencyRestore();
-  // Keys of the decoded bytes; the terminal's answers go to the screen.
-  void passKeys(std::vector<Key>& decoded, std::vector<Key>& keys);
 
   bool dumb_ = false;  // TERM unset, empty or "dumb"
   bool inputTty_ = false;

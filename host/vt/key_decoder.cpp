@@ -1,5 +1,6 @@
 #include "host/vt/key_decoder.h"
 
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -101,7 +102,8 @@ void push(std::vector<Key>& keys, std::optional<Key> key) {
 void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& keys) {
   switch (state_) {
     case State::kDcsStart: dcsStart(byte, keys); break;
-    case State::kDcs: dcs(byte, keys); break;
+    case State::kDcs: dcs(byte); break;
+    case State::kOsc: osc(byte, keys); break;
     case State::kGround: ground(byte, keys); break;
     case State::kEscape: escape(byte, keys); break;
     case State::kCsi: csi(byte, keys); break;
@@ -125,6 +127,11 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& keys) {
 }
 
 void KeyDecoder::expire(std::vector<Key>& keys) {
+  if (state_ == State::kOsc) {
+    releaseOsc(keys);
+    if (holding()) expire(keys);
+    return;
+  }
   if (state_ == State::kEscape) {
     if (alt_) keys.push_back(Key::character(kEsc));  // Esc pressed twice
     keys.push_back(Key::character(kEsc));
@@ -191,6 +198,7 @@ void KeyDecoder::escape(std::uint8_t byte, std::vector<Key>& keys) {
   switch (byte) {
     case '[': alt_ = alt; state_ = State::kCsi; return;
     case 'O': alt_ = alt; state_ = State::kSs3; return;
+    case ']': state_ = State::kOsc; return;  // Alt+], or the terminal's answer
     case kEsc:
       // ESC ESC: Alt with the sequence that follows, or Esc twice.
       if (alt) keys.push_back(Key::character(kEsc));
@@ -265,7 +273,7 @@ void KeyDecoder::dcsStart(std::uint8_t byte, std::vector<Key>& keys) {
 }
 
 // The answer's text up to ESC \ (or BEL): "N q" is cursor style N.
-void KeyDecoder::dcs(std::uint8_t byte, std::vector<Key>& keys) {
+void KeyDecoder::dcs(std::uint8_t byte) {
   if (byte == kEsc || byte == 7) {
     const std::string answer = params_.substr(3);
     const bool valid = params_[0] == '1';
@@ -274,11 +282,56 @@ void KeyDecoder::dcs(std::uint8_t byte, std::vector<Key>& keys) {
     std::size_t digits = 0;
     while (digits < answer.size() && digits < 2 && answer[digits] >= '0' && answer[digits] <= '9') ++digits;
     if (valid && digits > 0 && answer.substr(digits) == " q")
-      keys.push_back({Key::Kind::kReply, static_cast<std::uint8_t>(std::stoi(answer.substr(0, digits)))});
+      replies_.push_back({TerminalReply::Kind::kCursorStyle, std::stoi(answer.substr(0, digits)), {}});
     return;
   }
   if (params_.size() < kLongestSequence) params_ += static_cast<char>(byte);
 }
+
+// ESC ] and then, byte by byte, the answer "12;rgb:R/G/B" up to BEL or
+// ESC \: the cursor colour. A byte that does not fit makes ESC ] what a key
+// sends (Alt+], no key of the PC's), and the bytes held go on as keys; so
+// typing is never swallowed, and nothing but that form is ever given back.
+void KeyDecoder::osc(std::uint8_t byte, std::vector<Key>& keys) {
+  static constexpr std::string_view kAnswer = "12;rgb:";
+  const std::size_t at = params_.size();
+  const bool ends = byte == kEsc || byte == 7;
+  bool fits = at < kAnswer.size() ? byte == static_cast<std::uint8_t>(kAnswer[at])
+                                  : ends || byte == '/' || std::isxdigit(byte);
+  if (fits && ends) {
+    const std::string colour = params_.substr(3);
+    int groups = 1, digits = 0;
+    for (char c : std::string_view(colour).substr(4)) {
+      if (c != '/') {
+        fits &= ++digits <= 4;
+      } else {
+        fits &= digits > 0;
+        ++groups;
+        digits = 0;
+      }
+    }
+    if (fits && groups == 3 && digits > 0) {
+      replies_.push_back({TerminalReply::Kind::kCursorColour, 0, colour});
+      params_.clear();
+      state_ = byte == kEsc ? State::kSkip : State::kGround;  // the '\\' of ESC \\ is dropped
+      return;
+    }
+  }
+  if (fits && !ends && at < kLongestSequence) {
+    params_ += static_cast<char>(byte);
+    return;
+  }
+  releaseOsc(keys);
+  feed(byte, keys);
+}
+
+void KeyDecoder::releaseOsc(std::vector<Key>& keys) {
+  const std::string held = std::exchange(params_, {});
+  state_ = State::kGround;
+  for (char c : held) feed(static_cast<std::uint8_t>(c), keys);
+}
+
+std::vector<TerminalReply> KeyDecoder::popReplies() { return std::exchange(replies_, {}); }
 
 void KeyDecoder::dispatchCsi(char final, std::vector<Key>& keys) {
   // Private replies (ESC [ ? ...) and anything with other bytes are no keys.

@@ -14,8 +14,9 @@
 // is Ctrl+Break, Alt+Ctrl+S (ESC 0x13) or Ctrl+Shift+F10 is Ctrl+Num Lock,
 // Alt+Ctrl+P (ESC 0x10) or Ctrl+Shift+F11 is Ctrl+PrtSc.
 //
-// The terminal's answer to the cursor-style question (ESC P 1 $ r N SP q
-// ESC \) is a reply, never keys.
+// The terminal's answers to the program's questions are replies, never
+// keys: its cursor style (ESC P 1 $ r N SP q ESC \) and its cursor colour
+// (ESC ] 12 ; rgb:R/G/B, ended by BEL or ESC \).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,14 @@
 #include "core/key.h"
 
 namespace kromatik {
+
+struct TerminalReply {
+  enum class Kind : std::uint8_t { kCursorStyle, kCursorColour };
+  Kind kind = Kind::kCursorStyle;
+  int style = 0;       // the DECSCUSR number
+  std::string colour;  // as answered: "rgb:" and three groups of hex digits
+  bool operator==(const TerminalReply&) const = default;
+};
 
 class KeyDecoder {
  public:
@@ -37,9 +46,13 @@ class KeyDecoder {
   // The rest did not come in time: a lone ESC is the Esc key, any other
   // unfinished sequence is dropped.
   void expire(std::vector<Key>& keys);
+  // The replies decoded since the last call, oldest first.
+  std::vector<TerminalReply> popReplies();
 
  private:
-  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8, kSkip, kDcsStart, kDcs };
+  enum class State : std::uint8_t {
+    kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8, kSkip, kDcsStart, kDcs, kOsc
+  };
 
   void ground(std::uint8_t byte, std::vector<Key>& keys);
   void escape(std::uint8_t byte, std::vector<Key>& keys);
@@ -47,7 +60,9 @@ class KeyDecoder {
   void ss3(std::uint8_t byte, std::vector<Key>& keys);
   void utf8(std::uint8_t byte, std::vector<Key>& keys);
   void dcsStart(std::uint8_t byte, std::vector<Key>& keys);
-  void dcs(std::uint8_t byte, std::vector<Key>& keys);
+  void dcs(std::uint8_t byte);
+  void osc(std::uint8_t byte, std::vector<Key>& keys);
+  void releaseOsc(std::vector<Key>& keys);
   void dispatchCsi(char final, std::vector<Key>& keys);
   void meta(std::uint8_t control, std::vector<Key>& keys);
   void character(char32_t codePoint, std::vector<Key>& keys);
@@ -58,6 +73,7 @@ class KeyDecoder {
   bool alt_ = false;  // an ESC came before this sequence
   char32_t codePoint_ = 0;
   int continuations_ = 0;
+  std::vector<TerminalReply> replies_;
 };
 
 }  // namespace kromatik

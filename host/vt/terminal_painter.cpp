@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kCursorForwardCost = 4;  // ESC [ n C for a short distance
 constexpr const char* kCursorColour = "\x1b]12;#aaaaaa\x07";  // the console's light grey
-constexpr const char* kUserCursorColour = "\x1b]112\x07";
+constexpr const char* kConfiguredCursorColour = "\x1b]112\x07";
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -85,7 +85,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   if (cursorVisible && (!shapeChanged_ || shape != shape_)) {
     if (!shapeChanged_ && !traits_.linuxConsole) {
       // Asked before the shape changes, so the answer is the user's own.
-      if (!styleAsked_ && userCursorStyle_ < 0) out += "\x1bP$q q\x1b\\";
+      if (!styleAsked_ && userCursorStyle_ < 0) out += "\x1bP$q q\x1b\\\x1b]12;?\x07";
       styleAsked_ = true;
       out += kCursorColour;  // a black cursor would vanish on the black screen
       colourSet_ = true;
@@ -281,7 +281,7 @@ std::string TerminalPainter::cursorRestore() const {
       out += " q";
     }
   }
-  if (colourSet_) out += kUserCursorColour;
+  if (colourSet_) out += userCursorColour_.empty() ? kConfiguredCursorColour : "\x1b]12;" + userCursorColour_ + "\x07";
   return out;
 }
 

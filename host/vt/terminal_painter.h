@@ -5,14 +5,16 @@
 // ED (ESC[2J), DECSTBM (ESC[t;br, ESC[r) around scrolls, SGR 0;37;40 and 0,
 // DECTCEM (ESC[?25h/l), DECSCUSR (ESC[n q) or the Linux console's ESC[?nc,
 // and for colour swatches SGR 48;2;r;g;b or 48;5;n and 40. When the cursor
-// is first shown it asks for the terminal's cursor style (DECRQSS, answered
-// among the keys) and makes the cursor light grey (OSC 12); the hand-back
-// restores both (DECSCUSR N, OSC 112).
+// is first shown it asks for the terminal's cursor style (DECRQSS) and
+// colour (OSC 12 ?), answered among the keys, and makes the cursor light
+// grey (OSC 12); the hand-back restores both (DECSCUSR N, and OSC 12 with
+// the colour answered, or OSC 112 where none came).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/screen_model.h"
 #include "core/terminal_traits.h"
@@ -35,10 +37,12 @@ class TerminalPainter {
   std::string finish(const ScreenModel& model);
   // What a sudden end must send to hand the terminal back as it was found.
   std::string emergencyRestore() const;
-  // The cursor style the terminal reported before the program changed it.
+  // The cursor style and colour the terminal reported before the program
+  // changed them.
   void setUserCursorStyle(int style) { userCursorStyle_ = style; }
-  // Asked for the cursor style, and no answer yet.
-  bool awaitingCursorStyle() const { return styleAsked_ && userCursorStyle_ < 0; }
+  void setUserCursorColour(std::string colour) { userCursorColour_ = std::move(colour); }
+  // Asked about the cursor, and not every answer came yet.
+  bool awaitingReplies() const { return styleAsked_ && (userCursorStyle_ < 0 || userCursorColour_.empty()); }
 
  private:
   struct Shown {
@@ -80,6 +84,7 @@ class TerminalPainter {
   bool shapeChanged_ = false;
   bool styleAsked_ = false;
   int userCursorStyle_ = -1;  // unknown: the terminal's default is restored
+  std::string userCursorColour_;  // unknown: the terminal's configured colour
   bool colourSet_ = false;
   std::uint32_t background_ = 0;  // the swatch the terminal draws with, 0: black
   CursorShape shape_ = CursorShape::kUnderline;

@@ -34,9 +34,11 @@ class VtKeyboard {
 
   VtKeyboard(ByteSource& source, bool utf8) : source_(source), decoder_(utf8) {}
 
-  // The keys of what comes within timeoutMs, replies among them; kNothing
+  // The keys of what comes within timeoutMs; kNothing
   // and kEnd as the source says, with no keys.
   InputEvent readKeys(std::vector<Key>& keys, int timeoutMs);
+  // The terminal's answers that came with the keys, oldest first.
+  std::vector<TerminalReply> popReplies() { return decoder_.popReplies(); }
 
  private:
   ByteSource& source_;

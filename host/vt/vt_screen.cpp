@@ -35,6 +35,13 @@ CursorPosition VtScreen::startPosition() {
   return at;
 }
 
+void VtScreen::takeReply(const TerminalReply& reply) {
+  if (reply.kind == TerminalReply::Kind::kCursorStyle)
+    painter_.setUserCursorStyle(reply.style);
+  else
+    painter_.setUserCursorColour(reply.colour);
+}
+
 void VtScreen::handBack(const ScreenModel& model) { port_.write(painter_.finish(model)); }
 
 }  // namespace kromatik

@@ -10,6 +10,7 @@
 
 #include "core/screen_model.h"
 #include "core/terminal_traits.h"
+#include "host/vt/key_decoder.h"
 #include "host/vt/terminal_painter.h"
 
 namespace kromatik {
@@ -32,9 +33,9 @@ class VtScreen {
   void forget();
   CursorPosition startPosition();
   void handBack(const ScreenModel& model);
-  // The terminal answered the question about its cursor style.
-  void setUserCursorStyle(int style) { painter_.setUserCursorStyle(style); }
-  bool awaitingCursorStyle() const { return painter_.awaitingCursorStyle(); }
+  // The terminal answered a question about its cursor.
+  void takeReply(const TerminalReply& reply);
+  bool awaitingReplies() const { return painter_.awaitingReplies(); }
   std::string emergencyRestore() const { return painter_.emergencyRestore(); }
 
  private:

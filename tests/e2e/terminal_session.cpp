@@ -94,7 +94,8 @@ long cpuTicks(pid_t pid) {
   return ticks;
 }
 
-TerminalSession::TerminalSession(const Launch& launch) : rows_(launch.rows), columns_(launch.columns) {
+TerminalSession::TerminalSession(const Launch& launch)
+    : rows_(launch.rows), columns_(launch.columns), answers_(launch.emulatorAnswers) {
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -109,6 +110,7 @@ TerminalSession::TerminalSession(const Launch& launch) : rows_(launch.rows), col
       vt_,
       [](const char* bytes, size_t length, void* user) {
         auto* self = static_cast<TerminalSession*>(user);
+        if (!self->answers_) return;
         [[maybe_unused]] ssize_t n = write(self->master_, bytes, length);
       },
       this);

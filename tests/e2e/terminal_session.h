@@ -36,6 +36,7 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> environment;
   int rows = 25;
   int columns = 80;
+  bool emulatorAnswers = true;  // the emulator's own answers to questions reach the program
 };
 
 class TerminalSession {
@@ -95,6 +96,7 @@ class TerminalSession {
   bool cursorBlink_ = true;
   int rows_;
   int columns_;
+  bool answers_ = true;
 };
 
 struct Transcript {

@@ -208,3 +208,36 @@ TEST(Terminal, SigtermAndSighupEndPromptlyByTheirSignal) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// The user's cursor comes back as it was: the style and the colour the
+// terminal answered, or, where it answers neither, its configured ones.
+TEST(Terminal, TheCursorsOwnStyleAndColourComeBack) {
+  TempDirectory dir;
+  for (const bool answers : {true, false}) {
+    Launch launch({}, dir.path());
+    launch.emulatorAnswers = answers;
+    TerminalSession session(launch);
+    ASSERT_TRUE(session.waitForRow(6, "?"));
+    ASSERT_TRUE(session.waitUntil([&] { return session.output().find("\x1b]12;?\x07") != std::string::npos; }));
+    if (answers) {
+      session.send("\x1bP1$r4 q\x1b\\");  // a steady underline, as xterm answers
+      session.send("\x1b]12;rgb:ffff/0000/0000\x07");  // a red cursor
+    }
+    session.send("quit\r");
+    EXPECT_EQ(session.waitForExit(), 0);
+    const std::string end = session.output().substr(session.output().rfind("quit"));
+    if (answers) {
+      EXPECT_NE(end.find("\x1b[4 q"), std::string::npos) << testing::PrintToString(end);
+      EXPECT_NE(end.find("\x1b]12;rgb:ffff/0000/0000\x07"), std::string::npos) << testing::PrintToString(end);
+      EXPECT_EQ(end.find("\x1b]112\x07"), std::string::npos) << testing::PrintToString(end);
+    } else {
+      EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << testing::PrintToString(end);
+      EXPECT_NE(end.find("\x1b]112\x07"), std::string::npos) << testing::PrintToString(end);
+    }
+    EXPECT_EQ(session.row(6), "? quit") << "the answers were taken for keys";
+  }
+}
+
+}  // namespace kromatik::e2e

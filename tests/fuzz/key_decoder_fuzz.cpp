@@ -1,5 +1,6 @@
 // Arbitrary bytes through the key decoder: it must never crash, and what it
 // reports must be a key the program knows.
+#include <cctype>
 #include <cstdlib>
 
 #include "host/vt/key_decoder.h"
@@ -14,7 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoder.holding()) std::abort();
     for (const Key& key : keys) {
       if (key.kind == Key::Kind::kExtended && (key.code == 0 || key.code > 140)) std::abort();
-      if (key.kind == Key::Kind::kReply && key.code > 99) std::abort();  // at most two digits
+    }
+    // A reply is given back to the terminal: only its own safe forms.
+    for (const TerminalReply& reply : decoder.popReplies()) {
+      if (reply.kind == TerminalReply::Kind::kCursorStyle && (reply.style < 0 || reply.style > 99)) std::abort();
+      for (char c : reply.colour)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '/' && c != ':' && c != 'r' && c != 'g' && c != 'b')
+          std::abort();
     }
   }
   return 0;
