@@ -21,4 +21,8 @@ bool isHelpSwitch(std::string_view commandTail) {
 
 bool isVersionSwitch(std::string_view commandTail) { return textEquals(commandTail, "--VERSION"); }
 
+std::string versionText(std::string_view licenceFile) {
+  return "kromatik 1.0\nReleased under the MIT licence (see " + std::string(licenceFile) + "); there is no warranty.\n";
+}
+
 }  // namespace kromatik

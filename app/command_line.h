@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kromatik {
@@ -16,8 +17,7 @@ bool isHelpSwitch(std::string_view commandTail);
 // --version, in any letter case: the version and licence on standard
 // output, with no screen.
 bool isVersionSwitch(std::string_view commandTail);
-constexpr std::string_view kVersionText =
-    "kromatik 1.0\n"
-    "Released under the MIT licence (see LICENSE); there is no warranty.\n";
+// What --version prints, naming the file the package carries the licence in.
+std::string versionText(std::string_view licenceFile);
 
 }  // namespace kromatik

@@ -7,7 +7,8 @@ namespace kromatik {
 
 int runProgram(std::vector<std::string> arguments) {
   if (isVersionSwitch(commandTailFrom(arguments))) {
-    std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
+    const std::string text = versionText(kLicenceFile);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
   Host host = makeHost();

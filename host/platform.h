@@ -19,4 +19,7 @@ struct Host {
 // Readies the process and makes its host; the terminal is taken over.
 Host makeHost();
 
+// The file that the platform's package carries the licence in.
+extern const char kLicenceFile[];
+
 }  // namespace kromatik

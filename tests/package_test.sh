@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$1
 missing=()
-for tool in cmake cpack man gzip dpkg-deb dpkg-shlibdeps file lintian setsid strip; do
+for tool in cmake cpack man gzip dpkg-deb dpkg-shlibdeps file lintian setsid strip hardening-check; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -19,16 +19,28 @@ fail() { echo "$*" >&2; exit 1; }
 cmake --install "$build" --prefix "$stage/usr" --strip >/dev/null
 test -x "$stage/usr/bin/kromatik" || fail "the install lacks the program"
 file "$stage/usr/bin/kromatik" | grep -q ", stripped" || fail "the installed program is not stripped"
+# The hardening Debian's build flags give. Control-flow protection is left
+# out of the verdict: Debian 12's own start files carry no CET mark, so no
+# program linked there gets one.
+hardening=$(hardening-check --nocfprotection "$stage/usr/bin/kromatik")
+if grep -v "Control flow integrity" <<<"$hardening" | grep -q ": no"; then
+  fail "hardening-check found a protection missing: $hardening"
+fi
 for doc in share/man/man1/kromatik.1.gz share/doc/kromatik/copyright share/doc/kromatik/changelog.gz; do
   test -f "$stage/usr/$doc" || fail "the install lacks $doc"
 done
 page=$(MANWIDTH=80 man -l "$stage/usr/share/man/man1/kromatik.1.gz") || fail "man cannot render the manual page"
-for section in NAME SYNOPSIS DESCRIPTION SCREENS KEYS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES NOTES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS SCREENS KEYS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES NOTES BUGS \
+  "SEE ALSO" AUTHOR COPYRIGHT; do
   grep -q "^$section\$" <<<"$page" || fail "manual page lacks $section"
 done
 setsid -w "$stage/usr/bin/kromatik" '/?' </dev/null | grep -q "KROMATIK <short_filename>" || fail "the installed program shows no usage screen"
 version=$("$stage/usr/bin/kromatik" --version </dev/null)
 [ "$(head -n 1 <<<"$version")" = "kromatik 1.0" ] || fail "--version printed: $version"
+# It names the licence file the package really carries.
+licence=$(sed -n 's/.*(see \([^)]*\)).*/\1/p' <<<"$version")
+grep -q "\./${licence#/}\$" <<<"$(cd "$build" && cpack -G DEB -B "$stage/named" >/dev/null && dpkg-deb -c "$stage"/named/kromatik_*.deb)" ||
+  fail "--version names $licence, which the package does not carry"
 
 (cd "$build" && cpack -G DEB -B "$stage/package" >/dev/null) || fail "cpack could not build the package"
 deb=$(ls "$stage"/package/kromatik_*.deb)

@@ -153,7 +153,7 @@ TEST(ErrorTrap, BreakWithRedirectedOutputWritesBreakAndWaitsForNothing) {
   Frame f;
   f.terminal.signals = kEventBreak;
   f.open(1);
-  EXPECT_EQ(f.ending([&] { f.frame.checkBreak(); }), "*Break*");
+  EXPECT_EQ(f.ending([&] { f.frame.checkBreak(); }), "*Break*\r\n");
   EXPECT_TRUE(f.files.empty());
 }
 

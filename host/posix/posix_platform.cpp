@@ -6,6 +6,8 @@
 
 namespace kromatik {
 
+const char kLicenceFile[] = "/usr/share/doc/kromatik/copyright";
+
 Host makeHost() {
   openClosedStandardStreams();  // before anything else opens a descriptor
   Host host;

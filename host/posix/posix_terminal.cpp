@@ -84,9 +84,9 @@ bool localeIsUtf8() {
 }
 
 // The colours a terminal declares: 24-bit by COLORTERM, 256 by its TERM
-// name; none at all when the user set NO_COLOR.
+// name; none at all when the user set NO_COLOR to anything but nothing.
 ColourDepth colourDepth(const char* term) {
-  if (std::getenv("NO_COLOR")) return ColourDepth::kNone;
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour && *noColour) return ColourDepth::kNone;
   const char* colorterm = std::getenv("COLORTERM");
   if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
     return ColourDepth::kTrue;

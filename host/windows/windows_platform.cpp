@@ -5,6 +5,8 @@
 
 namespace kromatik {
 
+const char kLicenceFile[] = "LICENSE.TXT";
+
 Host makeHost() {
   Host host;
   host.terminal = std::make_unique<WindowsTerminal>();

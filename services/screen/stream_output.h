@@ -24,7 +24,11 @@ class StreamOutput final : public ConsoleOutput {
   void legend(bool) override {}
   void flush() override;
   void repaint() override { flush(); }
-  void handBack() override { flush(); }
+  // The output ends on a line of its own, so the shell's prompt does too.
+  void handBack() override {
+    if (column_ != 1) lineEnd();
+    flush();
+  }
 
  private:
   static constexpr int kMostColumn = 255;

@@ -55,7 +55,7 @@ TEST(BreakKeys, BreakWithRedirectedOutputEndsAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   kill(run.pid(), SIGINT);
   EXPECT_EQ(run.waitForExit(), 0);
-  EXPECT_EQ(run.output(), asTranscript(kUsageRows) + "*Break*");
+  EXPECT_EQ(run.output(), asTranscript(kUsageRows) + "*Break*\r\n");  // ends on a line of its own
 }
 
 TEST(BreakKeys, CtrlCAtAPromptBreaksAfterTheTypedText) {

@@ -58,10 +58,22 @@ TEST(UsageScreen, NoHelpSwitchGoesToTheDriverFileCheck) {
 TEST(UsageScreen, VersionGoesToStandardOutputWithNoScreen) {
   TerminalSession session({{"--version"}});
   EXPECT_EQ(session.waitForExit(), 0);
-  EXPECT_EQ(session.output(), "kromatik 1.0\r\nReleased under the MIT licence (see LICENSE); there is no warranty.\r\n");
+  EXPECT_EQ(session.output(), "kromatik 1.0\r\nReleased under the MIT licence (see /usr/share/doc/kromatik/copyright); there is no warranty.\r\n");
   const Transcript transcript = runRedirected({{"--VERSION"}}, "");
   EXPECT_EQ(transcript.status, 0);
-  EXPECT_EQ(transcript.output, "kromatik 1.0\nReleased under the MIT licence (see LICENSE); there is no warranty.\n");
+  EXPECT_EQ(transcript.output, "kromatik 1.0\nReleased under the MIT licence (see /usr/share/doc/kromatik/copyright); there is no warranty.\n");
+}
+
+// Redirected output ends with a line end, so a shell's prompt after it
+// starts on a line of its own.
+TEST(UsageScreen, RedirectedOutputEndsOnALineOfItsOwn) {
+  TempDirectory dir;
+  dir.write("CAR.DRV", std::string(96, 'c'));
+  const Transcript transcript = runRedirected({{"car.drv"}, dir.path()}, "q\r");
+  EXPECT_EQ(transcript.status, 0);
+  const std::string end = "Choose driver color scheme or option? q\r\n";
+  ASSERT_GE(transcript.output.size(), end.size());
+  EXPECT_EQ(transcript.output.substr(transcript.output.size() - end.size()), end);
 }
 
 TEST(UsageScreen, RedirectedTranscriptByteForByte) {

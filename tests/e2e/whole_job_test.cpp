@@ -165,7 +165,8 @@ TEST_F(WholeJob, ADumbTerminalGetsPlainLines) {
 
 // Where the terminal declares 24-bit colour, each scheme shows its two
 // colours as swatches right of its label, and the result screen right of
-// its colour lines; the text stays the same. NO_COLOR turns them off.
+// its colour lines; the text stays the same. NO_COLOR set to anything but
+// nothing turns them off; set empty, it changes nothing.
 TEST_F(WholeJob, ColourSwatchesBesideTheSchemes) {
   const auto swatchAt = [](const TerminalSession& session, int row, int column) {
     const long first = session.background(row, column);
@@ -173,10 +174,11 @@ TEST_F(WholeJob, ColourSwatchesBesideTheSchemes) {
       if (session.background(row, c) != first) return -2L;
     return first;
   };
-  for (bool noColor : {false, true}) {
+  for (const char* noColorSetting : {static_cast<const char*>(nullptr), "", "1"}) {
+    const bool noColor = noColorSetting && *noColorSetting;
     Launch launch({}, dir_.path());
     launch.with("COLORTERM", "truecolor");
-    if (noColor) launch.with("NO_COLOR", "1");
+    if (noColorSetting) launch.with("NO_COLOR", noColorSetting);
     TerminalSession session(launch);
     ASSERT_TRUE(session.waitForRow(6, "?"));
     session.send("car.drv\r");
