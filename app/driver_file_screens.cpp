@@ -11,17 +11,17 @@ constexpr std::string_view kQuitWords[] = {"QUIT", "Quit", "quit"};
 }  // namespace
 
 ScreenFlow::Screen ScreenFlow::filePromptScreen() {
-  s_.setStep(StepLabel::kFilePrompt);
-  s_.clearScreen();
-  s_.resetProgramState();
+  services_.setStep(StepLabel::kFilePrompt);
+  services_.clearScreen();
+  services_.resetProgramState();
   driverFileName_.clear();
   menuChoice_.clear();
   primary_ = secondary_ = RgbTriple{};
-  s_.armErrorTrap();
+  services_.armErrorTrap();
   titleBlock();
   line("Enter short filename of driver file including .DRV extension, type QUIT to exit.");
   line("");
-  driverFileName_ = s_.inputLine("", true, false);
+  driverFileName_ = services_.inputLine("", {.questionMark = true});
   for (std::string_view quit : kQuitWords)
     if (textEquals(driverFileName_, quit)) return Screen::kEnd;
   return driverFileCheck();
@@ -30,9 +30,9 @@ ScreenFlow::Screen ScreenFlow::filePromptScreen() {
 // The length is the only test; a single-precision compare is exact for every
 // length that could be taken for 96.
 ScreenFlow::Screen ScreenFlow::driverFileCheck() {
-  s_.findFiles(driverFileName_);
-  s_.openBinary(driverFileName_, kDriverFile);
-  const auto length = static_cast<float>(s_.fileLength(kDriverFile));
+  services_.findFiles(driverFileName_);
+  services_.openBinary(driverFileName_, kDriverFile);
+  const auto length = static_cast<float>(services_.fileLength(kDriverFile));
   return length == kDriverFileSize ? Screen::kMenu : Screen::kInvalidFile;
 }
 
@@ -47,12 +47,12 @@ ScreenFlow::Screen ScreenFlow::invalidFileScreen() {
 // Six rows: the title block, the file name and the message, an empty line,
 // the footer.
 ScreenFlow::Screen ScreenFlow::refusalScreen(int label, std::string_view message) {
-  s_.setStep(label);
-  s_.clearScreen();
+  services_.setStep(label);
+  services_.clearScreen();
   titleBlock();
-  s_.printText(driverFileName_);
-  s_.printText(message);
-  s_.newLine();
+  services_.printText(driverFileName_);
+  services_.printText(message);
+  services_.newLine();
   line("");
   modeFooter();
   keyWait();

@@ -12,24 +12,24 @@ constexpr int kResultSwatchColumn = 42;
 }  // namespace
 
 ScreenFlow::Screen ScreenFlow::menuScreen() {
-  s_.setStep(StepLabel::kMenu);
-  s_.clearScreen();
+  services_.setStep(StepLabel::kMenu);
+  services_.clearScreen();
   titleBlock();
-  s_.printText("Current driver file: ");
-  s_.printText(driverFileName_);
-  s_.newLine();
+  services_.printText("Current driver file: ");
+  services_.printText(driverFileName_);
+  services_.newLine();
   line("");
   for (const ColorScheme& scheme : kSchemeCatalogue) {
-    s_.printText(scheme.menuLabel());
-    s_.showSwatch(kMenuSwatchColumn, scheme.primary.packed());
-    s_.showSwatch(kMenuSwatchColumn + 5, scheme.secondary.packed());
-    s_.newLine();
+    services_.printText(scheme.menuLabel());
+    services_.showSwatch(kMenuSwatchColumn, scheme.primary.packed());
+    services_.showSwatch(kMenuSwatchColumn + 5, scheme.secondary.packed());
+    services_.newLine();
   }
   line("");
   line("Open Different [D]river File");
   line("[Q]uit");
   line("");
-  menuChoice_ = s_.inputLine("Choose driver color scheme or option", true, true);
+  menuChoice_ = services_.inputLine("Choose driver color scheme or option", {.questionMark = true, .keepOnLine = true});
   for (std::size_t row = 0; row < kSchemeCatalogue.size(); ++row) {
     if (kSchemeCatalogue[row].selectedBy(menuChoice_)) {
       chosenRow_ = row;
@@ -43,7 +43,7 @@ ScreenFlow::Screen ScreenFlow::menuScreen() {
 
 ScreenFlow::Screen ScreenFlow::apply() {
   const ColorScheme& scheme = kSchemeCatalogue[chosenRow_];
-  s_.setStep(StepLabel::apply(static_cast<int>(chosenRow_) + 1));
+  services_.setStep(StepLabel::apply(static_cast<int>(chosenRow_) + 1));
   menuChoice_ = scheme.displayName;
   primary_ = scheme.primary;
   secondary_ = scheme.secondary;
@@ -57,28 +57,28 @@ ScreenFlow::Screen ScreenFlow::apply() {
       {kPrimaryBlueOffset + 1, primary_.blue},   {kSecondaryBlueOffset + 3, secondary_.red},
       {kSecondaryBlueOffset + 2, secondary_.green}, {kSecondaryBlueOffset + 1, secondary_.blue},
   };
-  for (const auto& write : writes) s_.putByte(kDriverFile, write.position, charFromCode(write.value));
+  for (const auto& write : writes) services_.putByte(kDriverFile, write.position, charFromCode(write.value));
   return Screen::kResult;
 }
 
 ScreenFlow::Screen ScreenFlow::resultScreen() {
-  s_.setStep(StepLabel::kResult);
-  s_.clearScreen();
+  services_.setStep(StepLabel::kResult);
+  services_.clearScreen();
   titleBlock();
-  s_.printText(menuChoice_);
-  s_.printText(" color scheme selected for the TurboLane driver ");
-  s_.printText(driverFileName_);
-  s_.newLine();
+  services_.printText(menuChoice_);
+  services_.printText(" color scheme selected for the TurboLane driver ");
+  services_.printText(driverFileName_);
+  services_.newLine();
   line("");
   for (const auto& [label, colour] : {std::pair{"Primary Color RGB -", primary_}, std::pair{"Secondary Color RGB -", secondary_}}) {
-    s_.printText(label);
-    s_.printNumber(colour.red);
-    s_.printText("/");
-    s_.printNumber(colour.green);
-    s_.printText("/");
-    s_.printNumber(colour.blue);
-    s_.showSwatch(kResultSwatchColumn, colour.packed());
-    s_.newLine();
+    services_.printText(label);
+    services_.printNumber(colour.red);
+    services_.printText("/");
+    services_.printNumber(colour.green);
+    services_.printText("/");
+    services_.printNumber(colour.blue);
+    services_.showSwatch(kResultSwatchColumn, colour.packed());
+    services_.newLine();
   }
   line("");
   modeFooter();

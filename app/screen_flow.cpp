@@ -12,15 +12,15 @@ constexpr std::string_view kNotice = "Writes one of twelve colour schemes into a
 void ScreenFlow::run() {
   Screen next = guarded([this] { return start(); });
   while (next != Screen::kEnd) next = guarded([this, next] { return show(next); });
-  s_.setStep(StepLabel::kEnd);
-  s_.endProgram();
+  services_.setStep(StepLabel::kEnd);
+  services_.endProgram();
 }
 
 ScreenFlow::Screen ScreenFlow::guarded(const std::function<Screen()>& step) {
   try {
     return step();
   } catch (const ServiceFailure& failure) {
-    s_.divert(failure);
+    services_.divert(failure);
     return Screen::kNotFound;
   }
 }
@@ -40,9 +40,9 @@ ScreenFlow::Screen ScreenFlow::show(Screen screen) {
 }
 
 ScreenFlow::Screen ScreenFlow::start() {
-  s_.setStep(StepLabel::kStart);
-  s_.armErrorTrap();
-  const Text tail = s_.commandTail();
+  services_.setStep(StepLabel::kStart);
+  services_.armErrorTrap();
+  const Text tail = services_.commandTail();
   if (runModeOf(tail) == RunMode::kInteractive) return Screen::kFilePrompt;
   if (isHelpSwitch(tail)) return Screen::kUsage;
   driverFileName_ = tail;
@@ -50,8 +50,8 @@ ScreenFlow::Screen ScreenFlow::start() {
 }
 
 ScreenFlow::Screen ScreenFlow::usageScreen() {
-  s_.setStep(StepLabel::kUsage);
-  s_.clearScreen();
+  services_.setStep(StepLabel::kUsage);
+  services_.clearScreen();
   titleBlock();
   line("Syntax:");
   line("");
@@ -65,8 +65,8 @@ ScreenFlow::Screen ScreenFlow::usageScreen() {
 }
 
 void ScreenFlow::line(std::string_view text) {
-  if (!text.empty()) s_.printText(text);
-  s_.newLine();
+  if (!text.empty()) services_.printText(text);
+  services_.newLine();
 }
 
 void ScreenFlow::titleBlock() {
@@ -82,7 +82,7 @@ void ScreenFlow::modeFooter() {
 void ScreenFlow::keyWait() {
   // Sleeps between turns instead of spinning; every turn still passes the
   // break check.
-  while (s_.pollKey().empty()) s_.awaitKey();
+  while (services_.pollKey().empty()) services_.awaitKey();
 }
 
 }  // namespace kromatik

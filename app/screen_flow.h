@@ -17,7 +17,7 @@ constexpr int kDriverFile = 1;
 
 class ScreenFlow {
  public:
-  explicit ScreenFlow(Services& services) : s_(services) {}
+  explicit ScreenFlow(Services& services) : services_(services) {}
   ScreenFlow(const ScreenFlow&) = delete;
   ScreenFlow& operator=(const ScreenFlow&) = delete;
 
@@ -47,12 +47,12 @@ class ScreenFlow {
   void titleBlock();
   void modeFooter();
   void keyWait();
-  RunMode runMode() const { return runModeOf(s_.commandTail()); }
+  RunMode runMode() const { return runModeOf(services_.commandTail()); }
   Screen afterKey(Screen interactiveNext) const {
     return runMode() == RunMode::kInteractive ? interactiveNext : Screen::kEnd;
   }
 
-  Services& s_;
+  Services& services_;
   // The run state; set back by every file prompt.
   Text driverFileName_;
   Text menuChoice_;
@@ -60,8 +60,5 @@ class ScreenFlow {
   RgbTriple secondary_;
   std::size_t chosenRow_ = 0;
 };
-
-// Builds the program on the real host and runs it; always returns 0.
-int runProgram(std::vector<std::string> arguments);
 
 }  // namespace kromatik

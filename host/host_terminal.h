@@ -64,7 +64,7 @@ class HostTerminal {
   // Drops everything typed ahead.
   virtual void discardInput() = 0;
   // The HostEvent bits raised since the last call.
-  virtual unsigned takeEvents() = 0;
+  virtual unsigned popEvents() = 0;
 
   // Hands the terminal back as it was found (idempotent), and takes it again.
   virtual void handBack() = 0;

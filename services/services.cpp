@@ -45,7 +45,7 @@ void Services::newLine() {
 Text Services::pollKey() {
   gate();
   if (!keyboard_.redirected()) {
-    const std::optional<Key> key = keyboard_.take();
+    const std::optional<Key> key = keyboard_.popKey();
     if (key && key->kind == Key::Kind::kNoCode) console_.bell();  // no code to hand out
     return key ? key->text() : Text{};
   }
@@ -61,9 +61,9 @@ void Services::awaitKey() {
   if (!keyboard_.redirected()) keyboard_.waitForInput();
 }
 
-Text Services::inputLine(std::string_view prompt, bool questionMark, bool keepOnLine) {
+Text Services::inputLine(std::string_view prompt, LineOptions options) {
   gate();
-  return lineInput_.inputLine(prompt, questionMark, keepOnLine);
+  return lineInput_.inputLine(prompt, options);
 }
 
 void Services::findFiles(std::string_view pattern) {

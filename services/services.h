@@ -51,7 +51,7 @@ class Services {
   // Line input: the prompt, "? " when questionMark, the entry, a line end
   // unless keepOnLine. Raises 62 when redirected input ends inside the line,
   // and the console's conditions.
-  Text inputLine(std::string_view prompt, bool questionMark, bool keepOnLine);
+  Text inputLine(std::string_view prompt, LineOptions options);
 
   // Files. findFiles raises 53, 64, 68 and the device conditions; openBinary
   // 52, 55, 64, 67, 68, 70, 75, 76 and the device conditions; fileLength 52

@@ -66,7 +66,7 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port, private 
     return InputEvent::kInput;
   }
   void discardInput() override { input.clear(); }
-  unsigned takeEvents() override { return std::exchange(signals, 0); }
+  unsigned popEvents() override { return std::exchange(signals, 0); }
   void bell() override { ++bells; }
   void handBack() override { released = true; }
   void takeBack() override { released = false; }

@@ -24,7 +24,7 @@ TEST(FieldRules, AcceptedLinesAndTheirField) {
       {"CaR.dRv", "CaR.dRv"},
   };
   for (const auto& c : cases) {
-    const std::optional<Text> field = takeField(c.line);
+    const std::optional<Text> field = fieldOf(c.line);
     ASSERT_TRUE(field.has_value()) << '[' << c.line << ']';
     EXPECT_EQ(*field, c.field) << '[' << c.line << ']';
   }
@@ -32,7 +32,7 @@ TEST(FieldRules, AcceptedLinesAndTheirField) {
 
 TEST(FieldRules, RefusedLines) {
   for (const char* line : {"a,b", "abc,", ",", "  ,  ", "\"abc\"x", "\"a\",b", "\"a\" \"b\""})
-    EXPECT_FALSE(takeField(line).has_value()) << '[' << line << ']';
+    EXPECT_FALSE(fieldOf(line).has_value()) << '[' << line << ']';
 }
 
 }  // namespace kromatik

@@ -24,7 +24,7 @@ bool wakeReadable() {
 // What a wait does when the pipe wakes it: empty the pipe, then take flags.
 unsigned wakeAndTake() {
   if (wakeReadable()) drainSignalWake();
-  return takeRaisedSignals();
+  return popRaisedSignals();
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ TEST(PosixSignals, NoOrderOfSignalsLeavesTheWakeUpWithoutAFlag) {
   raise(SIGWINCH);
   drainSignalWake();
   raise(SIGWINCH);
-  EXPECT_EQ(takeRaisedSignals(), unsigned{kEventResize});
+  EXPECT_EQ(popRaisedSignals(), unsigned{kEventResize});
   EXPECT_EQ(wakeAndTake(), 0u);
   EXPECT_FALSE(wakeReadable());
   // After the take: flag and byte both wait for the next wake.

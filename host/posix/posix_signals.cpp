@@ -148,7 +148,7 @@ void drainSignalWake() {
   }
 }
 
-unsigned takeRaisedSignals() {
+unsigned popRaisedSignals() {
   // The pipe is emptied before the flags are read (drainSignalWake, when
   // the wait saw it readable): a signal in between leaves its flag and its
   // byte both, so the next wait wakes and finds it. No order of signals can
@@ -158,7 +158,7 @@ unsigned takeRaisedSignals() {
   return events;
 }
 
-bool takeContinued() { return continued.exchange(false); }
+bool popContinued() { return continued.exchange(false); }
 
 void markEnding() { ending = true; }
 

@@ -13,10 +13,10 @@ int signalWakeFd();
 // the flags.
 void drainSignalWake();
 // The HostEvent bits since the last call.
-unsigned takeRaisedSignals();
+unsigned popRaisedSignals();
 // Whether the program was continued since the last call after a stop it
 // did not ask for itself (SIGSTOP, then the shell's fg).
-bool takeContinued();
+bool popContinued();
 // Whether the program is ending (hang-up, terminate, or markEnding), or a
 // break came that the main line has not taken yet: output then gives up
 // instead of blocking.

@@ -198,7 +198,7 @@ void PosixTerminal::endAsAsked() { endAsSignalled(); }
 
 void PosixTerminal::suspend() {
   kill(getpid(), SIGSTOP);  // returns once the process is continued
-  takeContinued();          // asked for: the caller takes the terminal back
+  popContinued();          // asked for: the caller takes the terminal back
 }
 
 void PosixTerminal::sleepMs(int ms) { sleepWhole(ms); }
@@ -284,9 +284,9 @@ void PosixTerminal::discardInput() {
   if (inputTty_) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-unsigned PosixTerminal::takeEvents() {
-  if (takeContinued()) retakeAfterStop();
-  return takeRaisedSignals();
+unsigned PosixTerminal::popEvents() {
+  if (popContinued()) retakeAfterStop();
+  return popRaisedSignals();
 }
 
 }  // namespace kromatik

@@ -32,7 +32,7 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   // Also the keyboard's source: a signal ends the wait, with no bytes.
   InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) override;
   void discardInput() override;
-  unsigned takeEvents() override;
+  unsigned popEvents() override;
   void handBack() override;
   void takeBack() override;
   void suspend() override;

@@ -40,7 +40,7 @@ void TerminalPainter::forget() {
 int TerminalPainter::visibleRows() const { return std::min(rows_, ScreenModel::kRows); }
 int TerminalPainter::visibleColumns() const { return std::min(columns_, ScreenModel::kColumns); }
 
-bool TerminalPainter::needs(const ScreenModel& model, int row, int column) const {
+bool TerminalPainter::mustSend(const ScreenModel& model, int row, int column) const {
   if (!model.touched(row, column)) return false;
   const Shown& s = shown(row, column);
   return !s.known || s.code != model.cell(row, column) || s.swatch != model.swatch(row, column);
@@ -66,7 +66,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
       for (int c = 1; c <= visibleColumns(); ++c) {
         unknown |= !shown(r, c).known;
         allTouched &= model.touched(r, c);
-        rowDiffers |= needs(model, r, c);
+        rowDiffers |= mustSend(model, r, c);
       }
       differing += rowDiffers;
     }
@@ -137,12 +137,12 @@ void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int r
          !model.swatch(row, tail - 1))
     --tail;
   int tailNeeds = 0;
-  for (int c = tail; c <= width; ++c) tailNeeds += needs(model, row, c);
+  for (int c = tail; c <= width; ++c) tailNeeds += mustSend(model, row, c);
   const int end = tailNeeds > kCursorForwardCost ? tail - 1 : width;
 
   int c = 1;
   while (c <= end) {
-    if (!needs(model, row, c)) {
+    if (!mustSend(model, row, c)) {
       ++c;
       continue;
     }
@@ -151,7 +151,7 @@ void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int r
     // a cursor move.
     int last = c;
     for (int k = c; k <= end && k - last <= kCursorForwardCost; ++k)
-      if (needs(model, row, k)) last = k;
+      if (mustSend(model, row, k)) last = k;
     for (int k = c; k <= last; ++k) writeCell(out, model, row, k);
     c = last + 1;
   }

@@ -53,7 +53,7 @@ class TerminalPainter {
 
   int visibleRows() const;
   int visibleColumns() const;
-  bool needs(const ScreenModel& model, int row, int column) const;
+  bool mustSend(const ScreenModel& model, int row, int column) const;
   void eraseAll(std::string& out);
   void scroll(std::string& out, int count);
   void paintRow(std::string& out, const ScreenModel& model, int row);

@@ -217,6 +217,6 @@ void WindowsTerminal::discardInput() {
   if (inputConsole_) FlushConsoleInputBuffer(input_);
 }
 
-unsigned WindowsTerminal::takeEvents() { return events.exchange(0); }
+unsigned WindowsTerminal::popEvents() { return events.exchange(0); }
 
 }  // namespace kromatik

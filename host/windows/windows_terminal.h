@@ -33,7 +33,7 @@ class WindowsTerminal final : public HostTerminal {
   InputEvent readKeys(std::vector<Key>& keys, int timeoutMs) override;
   InputEvent readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) override;
   void discardInput() override;
-  unsigned takeEvents() override;
+  unsigned popEvents() override;
   void handBack() override;
   void takeBack() override;
   void suspend() override {}

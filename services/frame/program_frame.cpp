@@ -94,11 +94,11 @@ void ProgramFrame::exitKeyWait() {
   host_.sleepMs(kExitPauseMs);
   keyboard_.discard();
   for (;;) {
-    const Requests requests = keyboard_.takeRequests();
+    const Requests requests = keyboard_.popRequests();
     if (requests.hangup) break;
     if (requests.stop) suspend();
     if (requests.resize) console_.repaintAll();
-    if (keyboard_.take() || requests.brk) break;
+    if (keyboard_.popKey() || requests.breakKey) break;
     keyboard_.waitForInput();
   }
   console_.writeStandardOutput("\r\n");
@@ -118,7 +118,7 @@ void ProgramFrame::suspend() {
 
 void ProgramFrame::checkBreak(const std::function<void()>& beforeBreak) {
   for (;;) {
-    const Requests requests = keyboard_.takeRequests();
+    const Requests requests = keyboard_.popRequests();
     if (requests.hangup) hangupEnd();
     if (requests.stop) suspend();
     if (requests.resize) console_.repaintAll();
@@ -126,7 +126,7 @@ void ProgramFrame::checkBreak(const std::function<void()>& beforeBreak) {
     if (requests.pause) {
       keyboard_.setPaused(!keyboard_.paused());
     }
-    if (requests.brk) {
+    if (requests.breakKey) {
       keyboard_.setPaused(false);
       if (beforeBreak) beforeBreak();
       breakSequence();

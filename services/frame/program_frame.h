@@ -11,6 +11,7 @@
 
 #include "host/host_terminal.h"
 #include "services/screen/console.h"
+#include "services/input/break_check.h"
 #include "services/input/keyboard.h"
 #include "services/files/open_file_table.h"
 #include "core/service_failure.h"
@@ -27,7 +28,7 @@ enum class TrapState : std::uint8_t { kUnarmed, kArmed, kHandling };
 // at a carriage return, leading blanks dropped, a to z upper-cased.
 Text commandTailFrom(const std::vector<std::string>& arguments);
 
-class ProgramFrame {
+class ProgramFrame final : public BreakCheck {
  public:
   static constexpr const char* kProgramName = "KROMATIK";
 
@@ -50,10 +51,11 @@ class ProgramFrame {
   // On a break it ends the program and does not return.
   // beforeBreak runs first when a break is taken (the line editor moves to
   // the end of its line).
-  void checkBreak(const std::function<void()>& beforeBreak = {});
+  void checkBreak(const std::function<void()>& beforeBreak) override;
+  void checkBreak() { checkBreak({}); }
   // A break taken inside a line entry: "*Break*" at the cursor, then the
   // ending.
-  [[noreturn]] void breakSequence();
+  [[noreturn]] void breakSequence() override;
 
   // Hands the terminal back with the last screen left standing (idempotent).
   void handBack();

@@ -2,7 +2,7 @@
 
 namespace kromatik {
 
-std::optional<Text> takeField(std::string_view line) {
+std::optional<Text> fieldOf(std::string_view line) {
   std::size_t at = line.find_first_not_of(' ');
   if (at == std::string_view::npos) return Text{};
   Text field;

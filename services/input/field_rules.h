@@ -11,6 +11,6 @@ namespace kromatik {
 // runs to the next quote (or the end of the line), an unquoted one to the
 // first comma or the end with its trailing blanks removed; only blanks may
 // follow. Nothing when the line does not hold exactly one field.
-std::optional<Text> takeField(std::string_view line);
+std::optional<Text> fieldOf(std::string_view line);
 
 }  // namespace kromatik

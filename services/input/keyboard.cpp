@@ -16,12 +16,12 @@ Keyboard::Keyboard(HostTerminal& host) : host_(host), redirected_(!host.inputIsC
 void Keyboard::read(int timeoutMs) {
   if (ended_) return;
   if (!watcher_.paused() && keys_.size() >= kBufferLimit) {
-    takeEvents();
+    popEvents();
     return;
   }
   std::vector<Key> keys;
   const InputEvent event = host_.readKeys(keys, timeoutMs);
-  takeEvents();
+  popEvents();
   if (event == InputEvent::kEnd) {
     ended_ = true;
     watcher_.hangup();  // the terminal has gone
@@ -39,7 +39,7 @@ void Keyboard::waitForInput() {
 
 // A request that came in with the keys (a pause typed ahead of them, say)
 // is acted on before any of them is handed out.
-std::optional<Key> Keyboard::take() {
+std::optional<Key> Keyboard::popKey() {
   pump();
   if (keys_.empty() || watcher_.pending()) return std::nullopt;
   Key key = keys_.front();
@@ -63,7 +63,7 @@ std::optional<std::uint8_t> Keyboard::readByte() {
   std::uint8_t byte = 0;
   int count = 0;
   const InputEvent event = host_.readBytes(&byte, 1, count, -1);
-  takeEvents();
+  popEvents();
   if (event == InputEvent::kEnd) ended_ = true;
   if (event != InputEvent::kInput) return std::nullopt;
   followsReturn_ = lastWasReturn_;
@@ -71,7 +71,7 @@ std::optional<std::uint8_t> Keyboard::readByte() {
   return byte;
 }
 
-Requests Keyboard::takeRequests() {
+Requests Keyboard::popRequests() {
   // One look at the terminal covers a burst of steps that come one right
   // after the other; an event is seen at every check, at no cost.
   const auto now = std::chrono::steady_clock::now();
@@ -79,9 +79,9 @@ Requests Keyboard::takeRequests() {
     lastLook_ = now;
     pump();
   } else {
-    takeEvents();
+    popEvents();
   }
-  return watcher_.take();
+  return watcher_.popRequests();
 }
 
 }  // namespace kromatik

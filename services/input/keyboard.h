@@ -30,7 +30,7 @@ class Keyboard {
   void waitForInput();
   // The oldest waiting key (console input); none while a request waits to
   // be taken, so that it acts before the keys that came with it.
-  std::optional<Key> take();
+  std::optional<Key> popKey();
   // The oldest waiting key, left in place.
   const Key* peek();
   // Drops every waiting key.
@@ -43,14 +43,14 @@ class Keyboard {
   // Whether the byte before the last one readByte gave was a carriage return.
   bool followsReturn() const { return followsReturn_; }
 
-  Requests takeRequests();
+  Requests popRequests();
   // The paused state: the watcher owns it, since it reads it on every key.
   bool paused() const { return watcher_.paused(); }
   void setPaused(bool paused) { watcher_.setPaused(paused); }
 
  private:
   void read(int timeoutMs);
-  void takeEvents() { watcher_.event(host_.takeEvents()); }
+  void popEvents() { watcher_.event(host_.popEvents()); }
 
   static constexpr std::chrono::milliseconds kBurst{10};
 

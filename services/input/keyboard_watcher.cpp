@@ -19,7 +19,7 @@ std::optional<Key> KeyboardWatcher::see(const Key& key) {
     return std::nullopt;
   }
   switch (key.kind) {
-    case Key::Kind::kBreak: requests_.brk = true; return std::nullopt;
+    case Key::Kind::kBreak: requests_.breakKey = true; return std::nullopt;
     case Key::Kind::kPause: requests_.pause = true; return std::nullopt;
     case Key::Kind::kEcho:
       requests_.echo = true;
@@ -33,13 +33,13 @@ void KeyboardWatcher::event(unsigned events) {
     if (paused_)
       requests_.pause = true;
     else
-      requests_.brk = true;
+      requests_.breakKey = true;
   }
   if (events & kEventEnd) requests_.hangup = true;
   if (events & kEventResize) requests_.resize = true;
   if (events & kEventStop) requests_.stop = true;
 }
 
-Requests KeyboardWatcher::take() { return std::exchange(requests_, Requests{}); }
+Requests KeyboardWatcher::popRequests() { return std::exchange(requests_, Requests{}); }
 
 }  // namespace kromatik

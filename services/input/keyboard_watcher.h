@@ -15,11 +15,11 @@ namespace kromatik {
 struct Requests {
   bool echo = false;
   bool pause = false;
-  bool brk = false;
+  bool breakKey = false;
   bool hangup = false;
   bool resize = false;
   bool stop = false;
-  bool any() const { return echo || pause || brk || hangup || resize || stop; }
+  bool any() const { return echo || pause || breakKey || hangup || resize || stop; }
 };
 
 class KeyboardWatcher {
@@ -31,7 +31,7 @@ class KeyboardWatcher {
   void hangup() { requests_.hangup = true; }
 
   bool pending() const { return requests_.any(); }
-  Requests take();
+  Requests popRequests();
   bool paused() const { return paused_; }
   void setPaused(bool paused) { paused_ = paused; }
 

@@ -2,17 +2,18 @@
 
 #include <utility>
 
+#include "core/service_failure.h"
 #include "services/input/field_rules.h"
 
 namespace kromatik {
 
-Text LineInput::inputLine(std::string_view prompt, bool questionMark, bool keepOnLine) {
+Text LineInput::inputLine(std::string_view prompt, LineOptions options) {
   for (;;) {
     console_.printText(prompt);
-    if (questionMark) console_.printText("? ");
+    if (options.questionMark) console_.printText("? ");
     const Text line = editLine();
-    if (!keepOnLine) console_.newLine();
-    if (auto field = takeField(line)) return *field;
+    if (!options.keepOnLine) console_.newLine();
+    if (auto field = fieldOf(line)) return *field;
     console_.newLine();
     console_.printText("Redo from start");
     console_.newLine();
@@ -27,7 +28,7 @@ Text LineInput::editLine() {
     const Key key = nextKey(editor);
     if (!LineEditor::isTyped(key)) {
       const LineEditor::Outcome outcome = editor.feed(key);
-      act(editor, outcome);
+      perform(editor, outcome);
       if (outcome.action == LineEditor::Action::kAccept) {
         leaveEntry(editor);
         return editor.line();
@@ -41,17 +42,18 @@ Text LineInput::editLine() {
       if (!more) break;
       group += static_cast<char>(more->code);
     }
-    act(editor, editor.insert(group));
+    perform(editor, editor.insert(group));
   }
 }
 
-void LineInput::act(LineEditor& editor, LineEditor::Outcome outcome) {
+void LineInput::perform(LineEditor& editor, LineEditor::Outcome outcome) {
   if (outcome.bell) console_.bell();
   switch (outcome.action) {
     case LineEditor::Action::kBreak:
       editor.moveToEnd();
       leaveEntry(editor);
-      frame_.breakSequence();
+      breaks_.breakSequence();  // does not return
+      break;
     case LineEditor::Action::kToggleLegend:
       console_.showLegend(!console_.legendShown());
       break;
@@ -88,7 +90,7 @@ std::optional<Key> LineInput::nextTypedKey() {
   }
   const Key* waiting = keyboard_.peek();
   if (!waiting || !LineEditor::isTyped(*waiting)) return std::nullopt;
-  return keyboard_.take();
+  return keyboard_.popKey();
 }
 
 Key LineInput::nextKey(LineEditor& editor) {
@@ -98,7 +100,7 @@ Key LineInput::nextKey(LineEditor& editor) {
   };
   for (;;) {
     if (held_) return *std::exchange(held_, std::nullopt);
-    frame_.checkBreak(toEnd);
+    breaks_.checkBreak(toEnd);
     console_.setCursor(true, editor.insertMode() ? CursorShape::kHalfBlock : CursorShape::kUnderline);
     if (keyboard_.redirected()) {
       console_.flush();
@@ -109,7 +111,7 @@ Key LineInput::nextKey(LineEditor& editor) {
       }
       continue;
     }
-    if (std::optional<Key> key = keyboard_.take()) return *key;
+    if (std::optional<Key> key = keyboard_.popKey()) return *key;
     console_.flush();
     keyboard_.waitForInput();
   }

@@ -9,33 +9,39 @@
 #include "services/screen/console.h"
 #include "services/input/keyboard.h"
 #include "services/input/line_editor.h"
-#include "services/frame/program_frame.h"
+#include "services/input/break_check.h"
 #include "core/text.h"
 
 namespace kromatik {
+
+// How inputLine frames the entry.
+struct LineOptions {
+  bool questionMark = false;  // "? " after the prompt
+  bool keepOnLine = false;    // no line end after the entry
+};
 
 class LineInput {
  public:
   static constexpr std::size_t kGroupLimit = 16;
 
-  LineInput(Console& console, Keyboard& keyboard, ProgramFrame& frame)
-      : console_(console), keyboard_(keyboard), frame_(frame) {}
+  LineInput(Console& console, Keyboard& keyboard, BreakCheck& breaks)
+      : console_(console), keyboard_(keyboard), breaks_(breaks) {}
 
   // Returns only with an accepted field. Ends the program on a break;
   // raises failure 62 when redirected input ends inside the line.
-  Text inputLine(std::string_view prompt, bool questionMark, bool keepOnLine);
+  Text inputLine(std::string_view prompt, LineOptions options);
 
  private:
   Text editLine();
   Key nextKey(LineEditor& editor);
   std::optional<Key> nextTypedKey();
   Key keyFromByte(std::uint8_t byte) const;
-  void act(LineEditor& editor, LineEditor::Outcome outcome);
+  void perform(LineEditor& editor, LineEditor::Outcome outcome);
   void leaveEntry(const LineEditor& editor);
 
   Console& console_;
   Keyboard& keyboard_;
-  ProgramFrame& frame_;
+  BreakCheck& breaks_;
   std::optional<Key> held_;  // read from redirected input, not yet handled
 };
 

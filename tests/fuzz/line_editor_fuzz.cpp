@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (screen.row() < 1 || screen.row() > ScreenModel::kWindowBottom) std::abort();
     if (screen.column() < 1 || screen.column() > ScreenModel::kColumns) std::abort();
   }
-  if (const auto field = takeField(editor.line()); field && field->size() > editor.line().size()) std::abort();
+  if (const auto field = fieldOf(editor.line()); field && field->size() > editor.line().size()) std::abort();
   return 0;
 }

@@ -1,5 +1,8 @@
+#include "main/run_program.h"
+
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/screen_flow.h"
 #include "host/platform.h"
 

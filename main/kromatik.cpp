@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_flow.h"
+#include "main/run_program.h"
 
 int main(int argc, char** argv) {
   return kromatik::runProgram(std::vector<std::string>(argv + 1, argv + argc));

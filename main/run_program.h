@@ -1,0 +1,14 @@
+// What builds the program from its parts: the platform's host, the
+// services over it, and the screen flow over those.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kromatik {
+
+// Builds the program on the real host and runs it; returns the exit status,
+// or ends the process by the signal that ended the program.
+int runProgram(std::vector<std::string> arguments);
+
+}  // namespace kromatik
