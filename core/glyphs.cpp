@@ -53,6 +53,8 @@ const std::array<std::string, 256>& utf8Table() {
 
 }  // namespace
 
+char32_t glyphCodePoint(std::uint8_t code) { return kCodePage437[code]; }
+
 std::string_view glyphUtf8(std::uint8_t code) { return utf8Table()[code]; }
 
 char glyphAscii(std::uint8_t code) {

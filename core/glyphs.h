@@ -9,7 +9,10 @@
 
 namespace kromatik {
 
-// The UTF-8 bytes of the glyph for a code (a blank for 0).
+// The Unicode character of the glyph for a code (a blank for 0); every one
+// lies in the basic plane.
+char32_t glyphCodePoint(std::uint8_t code);
+// The same as UTF-8 bytes.
 std::string_view glyphUtf8(std::uint8_t code);
 // The same in a plain 7-bit form for terminals without UTF-8: printable
 // ASCII as itself, every other code as '?' (0 as a blank).

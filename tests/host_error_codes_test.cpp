@@ -18,11 +18,10 @@ namespace kromatik {
 
 namespace {
 
+using Action = HostAction;
 #ifdef _WIN32
-using Action = Win32Action;
 std::uint16_t codeFor(unsigned long error, Action action) { return failureCodeForWin32(error, action); }
 #else
-using Action = HostAction;
 std::uint16_t codeFor(int error, Action action) { return failureCodeFor(error, action); }
 #endif
 

@@ -22,9 +22,13 @@ file "$stage/usr/bin/kromatik" | grep -q ", stripped" || fail "the installed pro
 # The hardening Debian's build flags give. Control-flow protection is left
 # out of the verdict: Debian 12's own start files carry no CET mark, so no
 # program linked there gets one.
-hardening=$(hardening-check --nocfprotection "$stage/usr/bin/kromatik")
-if grep -v "Control flow integrity" <<<"$hardening" | grep -q ": no"; then
-  fail "hardening-check found a protection missing: $hardening"
+# A sanitizer build trades fortification and immediate binding for its
+# checks: only the real build is held to this.
+if ! grep -q "^KROMATIK_SANITIZE:BOOL=ON" "$build/CMakeCache.txt"; then
+  hardening=$(hardening-check --nocfprotection "$stage/usr/bin/kromatik" || true)
+  if grep -v "Control flow integrity" <<<"$hardening" | grep -q ": no"; then
+    fail "hardening-check found a protection missing: $hardening"
+  fi
 fi
 for doc in share/man/man1/kromatik.1.gz share/doc/kromatik/copyright share/doc/kromatik/changelog.gz; do
   test -f "$stage/usr/$doc" || fail "the install lacks $doc"

@@ -47,19 +47,12 @@ class Emulator {
   VTermScreen* screen_;
 };
 
-char32_t decodeGlyph(std::uint8_t code) {
-  const std::string_view g = glyphUtf8(code);
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(g[i])); };
-  if (g.size() == 1) return b(0);
-  if (g.size() == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-  return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-}
 
 void expectShows(const Emulator& emulator, const ScreenModel& model, int rows, int columns) {
   for (int r = 1; r <= std::min(rows, 25); ++r)
     for (int c = 1; c <= std::min(columns, 80); ++c)
       if (model.touched(r, c)) {
-        ASSERT_EQ(emulator.codePoint(r, c), decodeGlyph(model.cell(r, c))) << r << "," << c;
+        ASSERT_EQ(emulator.codePoint(r, c), glyphCodePoint(model.cell(r, c))) << r << "," << c;
       }
 }
 

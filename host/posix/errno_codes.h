@@ -4,10 +4,9 @@
 #include <cstdint>
 
 #include "core/service_failure.h"
+#include "host/host_action.h"
 
 namespace kromatik {
-
-enum class HostAction : std::uint8_t { kOpen, kCreate, kMeasure, kWrite, kClose, kPrinter };
 
 std::uint16_t failureCodeFor(int error, HostAction action);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/path_parts.h"
 #include "host/posix/errno_codes.h"
 
 namespace kromatik {
@@ -88,14 +89,7 @@ std::vector<std::string> PosixFileSystem::currentDirectory(char drive) {
     here.erase(0, root->size() + 1);
   else
     here.clear();
-  std::vector<std::string> parts;
-  for (std::size_t start = 0; start < here.size();) {
-    std::size_t end = here.find('/', start);
-    if (end == std::string::npos) end = here.size();
-    if (end > start) parts.push_back(here.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
+  return folderNames(here, '/');
 }
 
 std::string PosixFileSystem::child(const std::string& directory, const std::string& name) {

@@ -4,7 +4,7 @@
 
 namespace kromatik {
 
-std::uint16_t failureCodeForWin32(unsigned long error, Win32Action action) {
+std::uint16_t failureCodeForWin32(unsigned long error, HostAction action) {
   // Device conditions first: they mean the same for every operation.
   switch (error) {
     case ERROR_WRITE_PROTECT: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return kPermissionDenied;
@@ -19,23 +19,23 @@ std::uint16_t failureCodeForWin32(unsigned long error, Win32Action action) {
   }
   switch (error) {
     case ERROR_GEN_FAILURE: case ERROR_READ_FAULT: case ERROR_SEEK: case ERROR_IO_DEVICE: case ERROR_BAD_COMMAND:
-      return action == Win32Action::kPrinter ? kDeviceFault : kDeviceIoError;
+      return action == HostAction::kPrinter ? kDeviceFault : kDeviceIoError;
     default: break;
   }
   switch (action) {
-    case Win32Action::kPrinter: return kDeviceIoError;
-    case Win32Action::kCreate: return error == ERROR_CANNOT_MAKE ? kTooManyFiles : kPathFileAccess;
-    case Win32Action::kMeasure: return kBadRecordNumber;
-    case Win32Action::kWrite:
+    case HostAction::kPrinter: return kDeviceIoError;
+    case HostAction::kCreate: return error == ERROR_CANNOT_MAKE ? kTooManyFiles : kPathFileAccess;
+    case HostAction::kMeasure: return kBadRecordNumber;
+    case HostAction::kWrite:
       if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == kErrorDiskQuotaExceeded)
         return kDiskFull;
       return kPathFileAccess;
-    case Win32Action::kOpen: case Win32Action::kClose: return kPathFileAccess;
+    case HostAction::kOpen: case HostAction::kClose: return kPathFileAccess;
   }
   return kDeviceIoError;
 }
 
-void raiseWin32Error(unsigned long error, Win32Action action, Operation where) {
+void raiseWin32Error(unsigned long error, HostAction action, Operation where) {
   throw ServiceFailure(failureCodeForWin32(error, action), where);
 }
 

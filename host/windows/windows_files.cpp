@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/path_parts.h"
 #include "host/windows/wide_text.h"
 #include "host/windows/win32_codes.h"
 
@@ -19,7 +20,7 @@ class WindowsFile final : public HostFile {
   }
   std::int64_t length() override {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle_, &size)) raiseWin32Error(GetLastError(), Win32Action::kMeasure, Operation::kFileLength);
+    if (!GetFileSizeEx(handle_, &size)) raiseWin32Error(GetLastError(), HostAction::kMeasure, Operation::kFileLength);
     return size.QuadPart;
   }
   std::size_t writeAt(std::int64_t offset, const std::string& bytes) override {
@@ -28,14 +29,14 @@ class WindowsFile final : public HostFile {
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD written = 0;
     if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at))
-      raiseWin32Error(GetLastError(), Win32Action::kWrite, Operation::kPutByte);
+      raiseWin32Error(GetLastError(), HostAction::kWrite, Operation::kPutByte);
     return written;
   }
   void close() override {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (handle != INVALID_HANDLE_VALUE && !CloseHandle(handle))
-      raiseWin32Error(GetLastError(), Win32Action::kClose, Operation::kCloseAll);
+      raiseWin32Error(GetLastError(), HostAction::kClose, Operation::kCloseAll);
   }
 
  private:
@@ -52,17 +53,6 @@ std::string fullPath(const std::string& path) {
 bool isFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(wideFrom(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::vector<std::string> components(const std::string& path) {
-  std::vector<std::string> parts;
-  for (std::size_t start = 0; start < path.size();) {
-    std::size_t end = path.find('\\', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
 }
 
 }  // namespace
@@ -98,7 +88,7 @@ std::vector<std::string> WindowsFileSystem::currentDirectory(char drive) {
   std::string base = *root;
   if (base.back() != '\\') base += '\\';
   if (here.size() < base.size() || _strnicmp(here.c_str(), base.c_str(), base.size()) != 0) return {};
-  return components(here.substr(base.size()));
+  return folderNames(here.substr(base.size()), '\\');
 }
 
 std::string WindowsFileSystem::child(const std::string& directory, const std::string& name) {
@@ -144,7 +134,7 @@ std::unique_ptr<HostFile> WindowsFileSystem::open(const std::string& path, OpenO
       outcome = OpenOutcome::kNoDirectory;
       return nullptr;
     }
-    raiseWin32Error(error, Win32Action::kOpen, Operation::kOpenBinary);
+    raiseWin32Error(error, HostAction::kOpen, Operation::kOpenBinary);
   }
   auto file = std::make_unique<WindowsFile>(handle);
   // Decided on what was opened: only a file on a disk that is not read-only
@@ -159,7 +149,7 @@ std::unique_ptr<HostFile> WindowsFileSystem::open(const std::string& path, OpenO
 void WindowsFileSystem::create(const std::string& path) {
   const HANDLE handle = CreateFileW(wideFrom(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) raiseWin32Error(GetLastError(), Win32Action::kCreate, Operation::kOpenBinary);
+  if (handle == INVALID_HANDLE_VALUE) raiseWin32Error(GetLastError(), HostAction::kCreate, Operation::kOpenBinary);
   CloseHandle(handle);
 }
 

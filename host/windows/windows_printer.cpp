@@ -20,7 +20,7 @@ void WindowsPrinter::open() {
   if (handle_ != INVALID_HANDLE_VALUE) return;
   handle_ = CreateFileW(wideFrom(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle_ == INVALID_HANDLE_VALUE) raiseWin32Error(GetLastError(), Win32Action::kPrinter, Operation::kConsoleOutput);
+  if (handle_ == INVALID_HANDLE_VALUE) raiseWin32Error(GetLastError(), HostAction::kPrinter, Operation::kConsoleOutput);
 }
 
 bool WindowsPrinter::isTerminal() {
@@ -32,7 +32,7 @@ void WindowsPrinter::send(std::string_view bytes) {
   open();
   DWORD written = 0;
   if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written < bytes.size())
-    raiseWin32Error(GetLastError(), Win32Action::kPrinter, Operation::kConsoleOutput);
+    raiseWin32Error(GetLastError(), HostAction::kPrinter, Operation::kConsoleOutput);
 }
 
 }  // namespace kromatik

@@ -35,13 +35,7 @@ BOOL WINAPI onControl(DWORD type) {
 }
 
 // The glyph of a code as the one UTF-16 unit the console cell holds.
-wchar_t glyphOf(std::uint8_t code) {
-  const std::string_view g = glyphUtf8(code);
-  const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(g[i])); };
-  if (g.size() == 1) return static_cast<wchar_t>(b(0));
-  if (g.size() == 2) return static_cast<wchar_t>(((b(0) & 0x1F) << 6) | (b(1) & 0x3F));
-  return static_cast<wchar_t>(((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F));
-}
+wchar_t glyphOf(std::uint8_t code) { return static_cast<wchar_t>(glyphCodePoint(code)); }
 
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;

@@ -1,5 +1,7 @@
 #include "services/files/resolve_name.h"
 
+#include "core/path_parts.h"
+
 #include <cstring>
 
 #include "core/ascii.h"
@@ -79,14 +81,7 @@ ResolvedName resolveName(std::string_view name, const DriveTable& drives) {
     resolved.currentPrefix = current->size();
   }
 
-  std::vector<std::string_view> typed;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= name.size(); ++i) {
-    if (i == name.size() || isSeparator(name[i])) {
-      typed.push_back(name.substr(start, i - start));
-      start = i + 1;
-    }
-  }
+  const std::vector<std::string_view> typed = partsBetween(name, isSeparator);
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const std::string_view part = typed[i];
     const bool last = i + 1 == typed.size();

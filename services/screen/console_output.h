@@ -8,6 +8,18 @@
 
 namespace kromatik {
 
+// Text outside the item rule, cut where "\r\n" ends a line: the runs of
+// characters between line ends, and each line end, in order.
+template <class Chars, class LineEnd>
+void splitAtLineEnds(std::string_view text, Chars chars, LineEnd lineEnd) {
+  for (std::size_t end = text.find("\r\n"); end != std::string_view::npos; end = text.find("\r\n")) {
+    if (end > 0) chars(text.substr(0, end));
+    lineEnd();
+    text.remove_prefix(end + 2);
+  }
+  if (!text.empty()) chars(text);
+}
+
 class ConsoleOutput {
  public:
   virtual ~ConsoleOutput() = default;

@@ -63,14 +63,7 @@ void ScreenOutput::lineEnd() {
 
 void ScreenOutput::direct(std::string_view text) {
   beginOutput();  // shown at once
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "\r\n") == 0) {
-      screen_.newLine();
-      ++i;
-    } else {
-      screen_.writeChars(text.substr(i, 1));
-    }
-  }
+  splitAtLineEnds(text, [this](std::string_view chars) { screen_.writeChars(chars); }, [this] { screen_.newLine(); });
   flush();
 }
 

@@ -18,14 +18,7 @@ void StreamOutput::lineEnd() {
 }
 
 void StreamOutput::direct(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "\r\n") == 0) {
-      lineEnd();
-      ++i;
-    } else {
-      chars(text.substr(i, 1));
-    }
-  }
+  splitAtLineEnds(text, [this](std::string_view run) { chars(run); }, [this] { lineEnd(); });
   flush();
 }
 
