@@ -35,6 +35,9 @@ TEST(ConsoleKeys, FunctionKeysWithEveryModifierState) {
     const std::optional<Key> standIn = n == 9 ? std::optional(kBreak) : n == 10 ? std::optional(kPause)
                                      : n == 12 ? std::optional(kEcho) : std::nullopt;
     EXPECT_EQ(keyOf(event(vk, 0, 0, kCtrl | kShift)), standIn) << n;
+    // The one table takes the stand-ins with exactly Ctrl and Shift, as
+    // from a terminal.
+    EXPECT_EQ(keyOf(event(vk, 0, 0, kCtrl | kShift | kAlt)), std::nullopt) << n;
   }
 }
 

@@ -164,6 +164,7 @@ TEST(KeyDecoder, WhatRealTerminalsSend) {
       {"xterm Ctrl+Shift+F9", true, "\x1b[20;6~", {brk}},
       {"xterm Ctrl+Shift+F10", true, "\x1b[21;6~", {pause}},
       {"xterm Ctrl+Shift+F12", true, "\x1b[24;6~", {echo}},
+      {"xterm Ctrl+Alt+Shift+F9: no stand-in", true, "\x1b[20;8~", {}},
       // xterm with metaSendsEscape, VTE, tmux and screen: Alt as ESC.
       {"xterm metaSendsEscape Alt+Ctrl+C", true, "\x1b\x03", {brk}},
       {"VTE Alt+Ctrl+C", true, "\x1b\x03", {brk}},

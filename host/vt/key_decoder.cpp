@@ -8,6 +8,7 @@
 
 #include "core/ascii.h"
 #include "core/glyphs.h"
+#include "core/pc_keys.h"
 
 namespace kromatik {
 
@@ -16,35 +17,14 @@ namespace {
 constexpr std::uint8_t kEsc = 27;
 constexpr std::size_t kLongestSequence = 32;
 
-enum Modifier : int { kShift = 1, kAlt = 2, kCtrl = 4 };
-
-// A function key 1 to 12 with the modifier bits.
+// The PC key of a function key or a cursor key as a terminal sends it.
 std::optional<Key> functionKey(int n, int mods) {
-  if (n < 1 || n > 12) return std::nullopt;
-  const bool high = n > 10;
-  const int offset = high ? n - 11 : n - 1;
-  switch (mods) {
-    case 0: return Key::extended(static_cast<std::uint8_t>((high ? scan::kF11 : scan::kF1) + offset));
-    case kShift: return Key::extended(static_cast<std::uint8_t>((high ? scan::kShiftF11 : scan::kShiftF1) + offset));
-    case kCtrl: return Key::extended(static_cast<std::uint8_t>((high ? scan::kCtrlF11 : scan::kCtrlF1) + offset));
-    case kAlt: return Key::extended(static_cast<std::uint8_t>((high ? scan::kAltF11 : scan::kAltF1) + offset));
-    case kCtrl | kShift:
-      // No PC key: the second stand-ins for the watched keys, which every
-      // common terminal sends and none keeps for itself.
-      if (n == 9) return Key{Key::Kind::kBreak, 0};
-      if (n == 10) return Key{Key::Kind::kPause, 0};
-      if (n == 12) return Key{Key::Kind::kEcho, 0};
-      return std::nullopt;
-    default: return std::nullopt;
-  }
+  return pcKeyOf({NeutralKey::Kind::kFunction, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(mods)});
 }
-
-// A cursor or editing key; Shift alone leaves it as it is, as on the PC.
 std::optional<Key> navigationKey(std::uint8_t plain, int mods) {
-  if (mods == 0 || mods == kShift) return Key::extended(plain);
-  if (mods != kCtrl || !scan::withCtrl(plain)) return std::nullopt;
-  return Key::extended(scan::withCtrl(plain));
+  return pcKeyOf({NeutralKey::Kind::kCursor, plain, static_cast<std::uint8_t>(mods)});
 }
+std::optional<Key> altKey(std::uint8_t byte) { return pcKeyOf({NeutralKey::Kind::kCharacter, byte, kAlt}); }
 
 std::optional<std::uint8_t> letterKey(char final) {
   switch (final) {
@@ -76,20 +56,6 @@ std::optional<Key> tildeKey(int n, int mods) {
   static constexpr int kShifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
   for (int i = 0; i < 8; ++i)
     if (kShifted[i] == n) return functionKey(3 + i, kShift | mods);
-  return std::nullopt;
-}
-
-std::optional<Key> altKey(std::uint8_t byte) {
-  static constexpr char kRows[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";
-  const char upper = upperCase(static_cast<char>(byte));
-  if (upper >= 'A' && upper <= 'Z') {
-    const void* at = std::memchr(kRows, upper, sizeof kRows - 1);
-    return Key::extended(static_cast<std::uint8_t>(16 + (static_cast<const char*>(at) - kRows)));
-  }
-  if (byte >= '1' && byte <= '9') return Key::extended(static_cast<std::uint8_t>(scan::kAlt1 + byte - '1'));
-  if (byte == '0') return Key::extended(scan::kAlt1 + 9);
-  if (byte == '-') return Key::extended(scan::kAltMinus);
-  if (byte == '=') return Key::extended(scan::kAltEquals);
   return std::nullopt;
 }
 
@@ -150,7 +116,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<Key>& keys) {
   } else if (byte == 127) {
     keys.push_back(Key::character(8));  // the Backspace key of most terminals
   } else if (byte == 0) {
-    keys.push_back(Key::extended(scan::kCtrl2));
+    push(keys, pcKeyOf({NeutralKey::Kind::kCharacter, '2', kCtrl}));
   } else if (byte < 128) {
     keys.push_back(Key::character(byte));
   } else if (!utf8_) {
@@ -210,10 +176,7 @@ void KeyDecoder::escape(std::uint8_t byte, std::vector<Key>& keys) {
   if (alt) keys.push_back(Key::character(kEsc));  // ESC ESC x: Esc, then Alt+x
   switch (byte) {
     case 'P': state_ = State::kDcsStart; return;  // Alt+P, or a reply
-    case 0x03: keys.push_back({Key::Kind::kBreak, 0}); return;
-    case 0x13: keys.push_back({Key::Kind::kPause, 0}); return;
-    case 0x10: keys.push_back({Key::Kind::kEcho, 0}); return;
-    default: push(keys, altKey(byte)); return;
+    default: push(keys, altKey(byte)); return;  // the stand-ins Alt+Ctrl+C, S, P among them
   }
 }
 
@@ -362,7 +325,7 @@ void KeyDecoder::dispatchCsi(char final, std::vector<Key>& keys) {
   } else if (final >= 'P' && final <= 'S') {
     if (plainOrOne) push(keys, functionKey(final - 'P' + 1, mods));
   } else if (final == 'Z' && count == 0) {
-    keys.push_back(Key::extended(scan::kShiftTab));
+    push(keys, pcKeyOf({NeutralKey::Kind::kBackTab, 0, 0}));
   } else if (final == '~' && count >= 1) {
     push(keys, tildeKey(n, mods));
   } else if ((final == '^' || final == '$' || final == '@') && count == 1) {
