@@ -72,4 +72,21 @@ TEST(VtKeyboard, OnlyTheWaitsOwnTimeEndsAHeldSequence) {
   for (const auto& c : cases) EXPECT_EQ(keysOf(c.steps), c.keys) << c.what;
 }
 
+// The cursor's position, asked for: its answer is a reply, keys typed
+// before it stay keys, and the same bytes at any other time are Ctrl+F3.
+TEST(VtKeyboard, TheCursorsPositionIsAnAnswerOnlyWhileAskedFor) {
+  ScriptedBytes asked({{0, "ab"}, {5, "\x1b[1;5R"}, {6, "c"}});
+  VtKeyboard keyboard(asked, true);
+  std::vector<Key> typed;
+  const std::optional<CursorPosition> at = keyboard.awaitPosition(200, typed);
+  ASSERT_TRUE(at.has_value());
+  EXPECT_EQ(at->row, 1);
+  EXPECT_EQ(at->column, 5);
+  EXPECT_EQ(typed, (std::vector<Key>{chr('a'), chr('b')}));
+  EXPECT_EQ(keysOf({{0, "\x1b[1;5R"}}), std::vector<Key>{Key::extended(scan::kCtrlF1 + 2)});
+  ScriptedBytes silent({{300, "x"}});
+  VtKeyboard waiting(silent, true);
+  EXPECT_FALSE(waiting.awaitPosition(200, typed).has_value()) << "no answer within its time";
+}
+
 }  // namespace kromatik

@@ -49,26 +49,6 @@ long long monotonicMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
-// Finds ESC [ row ; col R in the bytes; removes it and returns the position.
-std::optional<CursorPosition> takeCursorReply(std::string& bytes) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
-    std::size_t i = at + 2;
-    int numbers[2] = {0, 0};
-    for (int k = 0; k < 2; ++k) {
-      const std::size_t start = i;
-      while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - start < 5)
-        numbers[k] = numbers[k] * 10 + (bytes[i++] - '0');
-      if (i == start || i >= bytes.size()) break;
-      if (k == 0 && bytes[i++] != ';') break;
-      if (k == 1 && bytes[i] == 'R') {
-        bytes.erase(at, i + 1 - at);
-        return CursorPosition{numbers[0], numbers[1]};
-      }
-    }
-  }
-  return std::nullopt;
-}
-
 // The character set of the locale in force, read from the environment as
 // setlocale would find it, without loading the locale's files.
 bool localeIsUtf8() {
@@ -228,27 +208,15 @@ void PosixTerminal::bell() {
 std::optional<CursorPosition> PosixTerminal::askCursor() {
   if (screenFd_ < 0 || !inputTty_) return std::nullopt;
   write("\x1b[6n");
-  const long long deadline = monotonicMs() + kCursorReplyWaitMs;
-  std::string got;
-  for (;;) {
-    if (auto position = takeCursorReply(got)) {
-      typedWhileAsking_ += got;
-      return position;
-    }
-    const long long left = deadline - monotonicMs();
-    if (left <= 0) break;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buffer[64];
-    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-  typedWhileAsking_ += got;
-  return std::nullopt;
+  return keyboard_->awaitPosition(kCursorReplyWaitMs, typedWhileAsking_);
 }
 
 InputEvent PosixTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
+  if (!typedWhileAsking_.empty()) {
+    keys.insert(keys.end(), typedWhileAsking_.begin(), typedWhileAsking_.end());
+    typedWhileAsking_.clear();
+    return InputEvent::kInput;
+  }
   const InputEvent event = keyboard_->readKeys(keys, timeoutMs);
   for (const TerminalReply& reply : keyboard_->popReplies()) screen_->takeReply(reply);
   return event;
@@ -256,12 +224,6 @@ InputEvent PosixTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
 
 InputEvent PosixTerminal::readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) {
   count = 0;
-  if (!typedWhileAsking_.empty()) {
-    count = static_cast<int>(std::min<std::size_t>(typedWhileAsking_.size(), static_cast<std::size_t>(capacity)));
-    std::memcpy(buffer, typedWhileAsking_.data(), static_cast<std::size_t>(count));
-    typedWhileAsking_.erase(0, static_cast<std::size_t>(count));
-    return InputEvent::kInput;
-  }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
   const int ready = poll(fds, 2, timeoutMs);
   if (ready > 0 && (fds[1].revents & POLLIN)) {

@@ -314,6 +314,11 @@ void KeyDecoder::dispatchCsi(char final, std::vector<Key>& keys) {
     }
   }
   if (seen || count > 0) ++count;
+  if (final == 'R' && count == 2 && awaitingPosition_) {
+    awaitingPosition_ = false;
+    replies_.push_back({TerminalReply::Kind::kCursorPosition, 0, {}, numbers[0], numbers[1]});
+    return;
+  }
   const int n = numbers[0];
   const int sent = count == 2 ? numbers[1] - 1 : 0;
   if (sent < 0 || sent > 15) return;

@@ -15,8 +15,9 @@
 // Alt+Ctrl+P (ESC 0x10) or Ctrl+Shift+F11 is Ctrl+PrtSc.
 //
 // The terminal's answers to the program's questions are replies, never
-// keys: its cursor style (ESC P 1 $ r N SP q ESC \) and its cursor colour
-// (ESC ] 12 ; rgb:R/G/B, ended by BEL or ESC \).
+// keys: its cursor style (ESC P 1 $ r N SP q ESC \), its cursor colour
+// (ESC ] 12 ; rgb:R/G/B, ended by BEL or ESC \) and, while it is asked
+// for, the cursor's position (ESC [ row ; column R).
 #pragma once
 
 #include <cstdint>
@@ -28,10 +29,11 @@
 namespace kromatik {
 
 struct TerminalReply {
-  enum class Kind : std::uint8_t { kCursorStyle, kCursorColour };
+  enum class Kind : std::uint8_t { kCursorStyle, kCursorColour, kCursorPosition };
   Kind kind = Kind::kCursorStyle;
   int style = 0;       // the DECSCUSR number
   std::string colour;  // as answered: "rgb:" and three groups of hex digits
+  int row = 0, column = 0;  // kCursorPosition, 1-based
   bool operator==(const TerminalReply&) const = default;
 };
 
@@ -48,6 +50,9 @@ class KeyDecoder {
   void expire(std::vector<Key>& keys);
   // The replies decoded since the last call, oldest first.
   std::vector<TerminalReply> popReplies();
+  // While the cursor's position is asked for, ESC [ row ; column R is its
+  // answer (and not Ctrl+F3, which xterm sends as ESC [ 1 ; 5 R), once.
+  void awaitPosition() { awaitingPosition_ = true; }
 
  private:
   enum class State : std::uint8_t {
@@ -74,6 +79,7 @@ class KeyDecoder {
   char32_t codePoint_ = 0;
   int continuations_ = 0;
   std::vector<TerminalReply> replies_;
+  bool awaitingPosition_ = false;
 };
 
 }  // namespace kromatik

@@ -22,7 +22,23 @@ InputEvent VtKeyboard::readKeys(std::vector<Key>& keys, int timeoutMs) {
       decoder_.expire(keys);
     }
   }
+  for (TerminalReply& reply : decoder_.popReplies()) replies_.push_back(std::move(reply));
   return InputEvent::kInput;
+}
+
+std::optional<CursorPosition> VtKeyboard::awaitPosition(int timeoutMs, std::vector<Key>& typed) {
+  decoder_.awaitPosition();
+  const long long deadline = source_.nowMs() + timeoutMs;
+  for (;;) {
+    for (auto it = replies_.begin(); it != replies_.end(); ++it) {
+      if (it->kind != TerminalReply::Kind::kCursorPosition) continue;
+      const CursorPosition at{it->row, it->column};
+      replies_.erase(it);
+      return at;
+    }
+    const long long left = deadline - source_.nowMs();
+    if (left <= 0 || readKeys(typed, static_cast<int>(left)) == InputEvent::kEnd) return std::nullopt;
+  }
 }
 
 }  // namespace kromatik

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/key.h"
@@ -38,11 +40,16 @@ class VtKeyboard {
   // and kEnd as the source says, with no keys.
   InputEvent readKeys(std::vector<Key>& keys, int timeoutMs);
   // The terminal's answers that came with the keys, oldest first.
-  std::vector<TerminalReply> popReplies() { return decoder_.popReplies(); }
+  std::vector<TerminalReply> popReplies() { return std::exchange(replies_, {}); }
+  // After the question was sent: the cursor's position, waiting up to
+  // timeoutMs for it; keys typed meanwhile are appended to typed, other
+  // replies kept for popReplies.
+  std::optional<CursorPosition> awaitPosition(int timeoutMs, std::vector<Key>& typed);
 
  private:
   ByteSource& source_;
   KeyDecoder decoder_;
+  std::vector<TerminalReply> replies_;
 };
 
 }  // namespace kromatik

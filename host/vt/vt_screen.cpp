@@ -36,10 +36,11 @@ CursorPosition VtScreen::startPosition() {
 }
 
 void VtScreen::takeReply(const TerminalReply& reply) {
-  if (reply.kind == TerminalReply::Kind::kCursorStyle)
-    painter_.setUserCursorStyle(reply.style);
-  else
-    painter_.setUserCursorColour(reply.colour);
+  switch (reply.kind) {
+    case TerminalReply::Kind::kCursorStyle: painter_.setUserCursorStyle(reply.style); break;
+    case TerminalReply::Kind::kCursorColour: painter_.setUserCursorColour(reply.colour); break;
+    case TerminalReply::Kind::kCursorPosition: break;  // came too late to be of use
+  }
 }
 
 void VtScreen::handBack(const ScreenModel& model) { port_.write(painter_.finish(model)); }
