@@ -11,7 +11,7 @@ constexpr int kSwatchWidth = 4;
 Services::Services(HostTerminal& terminal, Printer& printer, HostFileSystem& files,
                    std::vector<std::string> arguments)
     : console_(terminal, printer),
-      keyboard_(terminal),
+      keyboard_(terminal, terminal),
       frame_(terminal, console_, keyboard_, files_),
       lineInput_(console_, keyboard_, frame_),
       fileService_(files, console_, files_),

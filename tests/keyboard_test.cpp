@@ -8,7 +8,7 @@ namespace kromatik {
 
 TEST(KeyboardWatcher, ARequestMadeTwiceBeforeACheckCountsOnce) {
   FakeTerminal terminal;
-  Keyboard keyboard(terminal);
+  Keyboard keyboard(terminal, terminal);
   terminal.input = "\x1b\x10\x1b\x10";  // Ctrl+PrtSc twice
   keyboard.pump();
   const Requests requests = keyboard.popRequests();
@@ -21,7 +21,7 @@ TEST(KeyboardWatcher, ARequestMadeTwiceBeforeACheckCountsOnce) {
 
 TEST(KeyboardWatcher, WhilePausedKeysAreConsumed) {
   FakeTerminal terminal;
-  Keyboard keyboard(terminal);
+  Keyboard keyboard(terminal, terminal);
   keyboard.setPaused(true);
   terminal.input = "\x1b\x13";  // Ctrl+Num Lock does nothing while paused
   keyboard.pump();
@@ -42,7 +42,7 @@ TEST(KeyboardWatcher, WhilePausedKeysAreConsumed) {
 
 TEST(KeyboardWatcher, BreakAndPauseNeverReachTheBuffer) {
   FakeTerminal terminal;
-  Keyboard keyboard(terminal);
+  Keyboard keyboard(terminal, terminal);
   terminal.input = "a\x1b\x03" "b\x1b\x13";
   keyboard.pump();
   const Requests requests = keyboard.popRequests();
@@ -55,7 +55,7 @@ TEST(KeyboardWatcher, BreakAndPauseNeverReachTheBuffer) {
 
 TEST(KeyboardWatcher, TheTerminalGoingAwayIsAHangup) {
   FakeTerminal terminal;
-  Keyboard keyboard(terminal);
+  Keyboard keyboard(terminal, terminal);
   terminal.inputEnds = true;
   keyboard.pump();
   EXPECT_TRUE(keyboard.popRequests().hangup);

@@ -25,7 +25,7 @@ struct Frame {
   FakeTerminal terminal{false, false};  // both streams redirected: no key waits
   FakePrinter printer;
   Console console{terminal, printer};
-  Keyboard keyboard{terminal};
+  Keyboard keyboard{terminal, terminal};
   OpenFileTable files;
   ProgramFrame frame{terminal, console, keyboard, files};
 

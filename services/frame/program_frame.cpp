@@ -22,8 +22,8 @@ Text commandTailFrom(const std::vector<std::string>& arguments) {
   return upperCased(tail);
 }
 
-ProgramFrame::ProgramFrame(HostTerminal& host, Console& console, Keyboard& keyboard, OpenFileTable& files)
-    : host_(host), console_(console), keyboard_(keyboard), files_(files) {}
+ProgramFrame::ProgramFrame(TerminalSession& session, Console& console, Keyboard& keyboard, OpenFileTable& files)
+    : session_(session), console_(console), keyboard_(keyboard), files_(files) {}
 
 void ProgramFrame::armErrorTrap() {
   if (trap_ == TrapState::kUnarmed) trap_ = TrapState::kArmed;
@@ -73,7 +73,7 @@ void ProgramFrame::endProgram() {
 
 void ProgramFrame::breakSequence() {
   trap_ = TrapState::kHandling;
-  host_.beginEnding();
+  session_.beginEnding();
   keyboard_.discard();
   console_.writeStandardOutput("*Break*");
   closeAllReporting();
@@ -91,7 +91,7 @@ void ProgramFrame::hangupEnd() {
 void ProgramFrame::exitKeyWait() {
   if (console_.inputRedirected() || console_.outputRedirected() || keyboard_.ended()) return;
   console_.writeStandardOutput("\r\nHit any key to return to system");
-  host_.sleepMs(kExitPauseMs);
+  session_.sleepMs(kExitPauseMs);
   keyboard_.discard();
   for (;;) {
     const Requests requests = keyboard_.popRequests();
@@ -106,13 +106,13 @@ void ProgramFrame::exitKeyWait() {
 
 void ProgramFrame::handBack() {
   console_.handBack();
-  host_.handBack();
+  session_.handBack();
 }
 
 void ProgramFrame::suspend() {
   handBack();
-  host_.suspend();
-  host_.takeBack();
+  session_.suspend();
+  session_.takeBack();
   console_.resume();
 }
 

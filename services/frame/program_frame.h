@@ -32,7 +32,7 @@ class ProgramFrame final : public BreakCheck {
  public:
   static constexpr const char* kProgramName = "KROMATIK";
 
-  ProgramFrame(HostTerminal& host, Console& console, Keyboard& keyboard, OpenFileTable& files);
+  ProgramFrame(TerminalSession& session, Console& console, Keyboard& keyboard, OpenFileTable& files);
   ProgramFrame(const ProgramFrame&) = delete;
   ProgramFrame& operator=(const ProgramFrame&) = delete;
 
@@ -73,7 +73,7 @@ class ProgramFrame final : public BreakCheck {
   void suspend();
   [[noreturn]] void exitToMain();
 
-  HostTerminal& host_;
+  TerminalSession& session_;
   Console& console_;
   Keyboard& keyboard_;
   OpenFileTable& files_;

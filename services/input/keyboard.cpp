@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kBufferLimit = 256;
 }
 
-Keyboard::Keyboard(HostTerminal& host) : host_(host), redirected_(!host.inputIsConsole()) {}
+Keyboard::Keyboard(TerminalKeys& keys, TerminalEvents& events)
+    : source_(keys), events_(events), redirected_(!keys.inputIsConsole()) {}
 
 void Keyboard::read(int timeoutMs) {
   if (ended_) return;
@@ -20,7 +21,7 @@ void Keyboard::read(int timeoutMs) {
     return;
   }
   std::vector<Key> keys;
-  const InputEvent event = host_.readKeys(keys, timeoutMs);
+  const InputEvent event = source_.readKeys(keys, timeoutMs);
   popEvents();
   if (event == InputEvent::kEnd) {
     ended_ = true;
@@ -55,14 +56,14 @@ const Key* Keyboard::peek() {
 void Keyboard::discard() {
   pump();
   keys_.clear();
-  host_.discardInput();
+  source_.discardInput();
 }
 
 std::optional<std::uint8_t> Keyboard::readByte() {
   if (ended_) return std::nullopt;
   std::uint8_t byte = 0;
   int count = 0;
-  const InputEvent event = host_.readBytes(&byte, 1, count, -1);
+  const InputEvent event = source_.readBytes(&byte, 1, count, -1);
   popEvents();
   if (event == InputEvent::kEnd) ended_ = true;
   if (event != InputEvent::kInput) return std::nullopt;

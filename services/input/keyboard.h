@@ -17,7 +17,8 @@ namespace kromatik {
 
 class Keyboard {
  public:
-  explicit Keyboard(HostTerminal& host);
+  // The keys, and the events that end a wait for them.
+  Keyboard(TerminalKeys& keys, TerminalEvents& events);
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 
@@ -50,11 +51,12 @@ class Keyboard {
 
  private:
   void read(int timeoutMs);
-  void popEvents() { watcher_.event(host_.popEvents()); }
+  void popEvents() { watcher_.event(events_.popEvents()); }
 
   static constexpr std::chrono::milliseconds kBurst{10};
 
-  HostTerminal& host_;
+  TerminalKeys& source_;
+  TerminalEvents& events_;
   std::chrono::steady_clock::time_point lastLook_{};
   std::deque<Key> keys_;
   KeyboardWatcher watcher_;

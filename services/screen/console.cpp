@@ -6,15 +6,16 @@
 
 namespace kromatik {
 
-Console::Console(HostTerminal& host, Printer& printer) : host_(host) {
-  state_.outputRedirected = !host.outputIsConsole();
-  state_.inputRedirected = !host.inputIsConsole();
+Console::Console(TerminalScreen& screen, TerminalStream& stream, Printer& printer, bool inputIsConsole)
+    : screenHost_(screen) {
+  state_.outputRedirected = !stream.outputIsConsole();
+  state_.inputRedirected = !inputIsConsole;
   if (state_.outputRedirected) {
-    output_ = std::make_unique<StreamOutput>(host);
+    output_ = std::make_unique<StreamOutput>(stream, screen.traits().utf8);
   } else {
-    auto screen = std::make_unique<ScreenOutput>(host, printer, screen_, state_);
-    screenOutput_ = screen.get();
-    output_ = std::move(screen);
+    auto onScreen = std::make_unique<ScreenOutput>(screen, printer, screen_, state_);
+    screenOutput_ = onScreen.get();
+    output_ = std::move(onScreen);
   }
 }
 

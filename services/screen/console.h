@@ -32,7 +32,9 @@ class Console {
  public:
   static constexpr int kLineWidth = ScreenModel::kColumns;
 
-  Console(HostTerminal& host, Printer& printer);
+  Console(TerminalScreen& screen, TerminalStream& stream, Printer& printer, bool inputIsConsole);
+  // Over the parts of one host terminal.
+  Console(HostTerminal& host, Printer& printer) : Console(host, host, printer, host.inputIsConsole()) {}
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -58,7 +60,7 @@ class Console {
   // cursor's row on, where the terminal shows colours; nothing otherwise.
   void showSwatch(int column, int width, std::uint32_t rgb) { output_->swatch(column, width, rgb); }
   void setCursor(bool visible, CursorShape shape);
-  void bell() { host_.bell(); }
+  void bell() { screenHost_.bell(); }
 
   // An accepted entry: written to redirected output, where it was not
   // shown key by key.
@@ -86,7 +88,7 @@ class Console {
   void resume() { output_->repaint(); }
 
  private:
-  HostTerminal& host_;
+  TerminalScreen& screenHost_;
   ScreenModel screen_;
   ConsoleState state_;
   ScreenOutput* screenOutput_ = nullptr;  // the output, when it is the screen

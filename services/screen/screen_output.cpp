@@ -7,7 +7,7 @@
 
 namespace kromatik {
 
-ScreenOutput::ScreenOutput(HostTerminal& host, Printer& printer, ScreenModel& screen, ConsoleState& state)
+ScreenOutput::ScreenOutput(TerminalScreen& host, Printer& printer, ScreenModel& screen, ConsoleState& state)
     : host_(host), printer_(printer), screen_(screen), state_(state) {}
 
 void ScreenOutput::beginOutput() {

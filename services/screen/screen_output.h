@@ -18,7 +18,7 @@ struct ConsoleState;
 // wherever the shell left it.
 class ScreenOutput final : public ConsoleOutput {
  public:
-  ScreenOutput(HostTerminal& host, Printer& printer, ScreenModel& screen, ConsoleState& state);
+  ScreenOutput(TerminalScreen& host, Printer& printer, ScreenModel& screen, ConsoleState& state);
 
   void clear() override;
   void item(std::string_view text) override;
@@ -48,7 +48,7 @@ class ScreenOutput final : public ConsoleOutput {
   void beforeStart(Pending kind, std::string_view text);
   void echo(std::string_view text);
 
-  HostTerminal& host_;
+  TerminalScreen& host_;
   Printer& printer_;
   ScreenModel& screen_;
   ConsoleState& state_;

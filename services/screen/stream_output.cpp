@@ -23,13 +23,13 @@ void StreamOutput::direct(std::string_view text) {
 }
 
 void StreamOutput::chars(std::string_view text) {
-  appendSafeText(pending_, text, host_.traits().utf8);
+  appendSafeText(pending_, text, utf8_);
   column_ = std::min(column_ + static_cast<int>(text.size()), kMostColumn);
 }
 
 void StreamOutput::flush() {
   if (pending_.empty()) return;
-  host_.writeStream(pending_);
+  stream_.writeStream(pending_);
   pending_.clear();
 }
 

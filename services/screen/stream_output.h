@@ -12,7 +12,8 @@ namespace kromatik {
 // outside printable ASCII are written as their glyphs.
 class StreamOutput final : public ConsoleOutput {
  public:
-  explicit StreamOutput(HostTerminal& host) : host_(host) {}
+  // Codes outside printable ASCII are written as UTF-8 glyphs where utf8.
+  StreamOutput(TerminalStream& stream, bool utf8) : stream_(stream), utf8_(utf8) {}
 
   void clear() override {}
   void item(std::string_view text) override;
@@ -34,7 +35,8 @@ class StreamOutput final : public ConsoleOutput {
   static constexpr int kMostColumn = 255;
   void chars(std::string_view text);
 
-  HostTerminal& host_;
+  TerminalStream& stream_;
+  bool utf8_;
   std::string pending_;
   int column_ = 1;  // since the last line end
 };
