@@ -9,8 +9,6 @@ namespace kromatik {
 namespace {
 
 constexpr int kCursorForwardCost = 4;  // ESC [ n C for a short distance
-constexpr const char* kCursorColour = "\x1b]12;#aaaaaa\x07";  // the console's light grey
-constexpr const char* kConfiguredCursorColour = "\x1b]112\x07";
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -22,7 +20,7 @@ int cubeIndex(std::uint32_t rgb) {
 
 }  // namespace
 
-TerminalPainter::TerminalPainter(TerminalTraits traits) : traits_(traits) {}
+TerminalPainter::TerminalPainter(TerminalTraits traits) : traits_(traits), cursor_(traits.linuxConsole) {}
 
 void TerminalPainter::resize(int rows, int columns) {
   rows_ = std::max(rows, 1);
@@ -82,19 +80,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   // when the old picture is still there to move.
   if (!erased && !cleared && scrolls > 0) scroll(out, scrolls);
   for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
-  if (cursorVisible && (!shapeChanged_ || shape != shape_)) {
-    if (!shapeChanged_ && !traits_.linuxConsole) {
-      // Asked before the shape changes, so the answer is the user's own.
-      if (!styleAsked_ && userCursorStyle_ < 0) out += "\x1bP$q q\x1b\\\x1b]12;?\x07";
-      styleAsked_ = true;
-      out += kCursorColour;  // a black cursor would vanish on the black screen
-      colourSet_ = true;
-    }
-    shape_ = shape;
-    shapeChanged_ = true;
-    const bool half = shape == CursorShape::kHalfBlock;
-    out += traits_.linuxConsole ? (half ? "\x1b[?4c" : "\x1b[?2c") : (half ? "\x1b[1 q" : "\x1b[3 q");
-  }
+  if (cursorVisible) cursor_.shape(out, shape);
   setBackground(out, 0);
   placeCursor(out, model);
   if (cursorVisible != cursorVisible_) {
@@ -261,30 +247,13 @@ std::string TerminalPainter::finish(const ScreenModel& model) {
   out += "\x1b[0m";
   background_ = 0;
   started_ = false;
-  out += cursorRestore();
+  out += cursor_.restore();
   if (!cursorVisible_) out += "\x1b[?25h";
-  shapeChanged_ = false;
-  colourSet_ = false;
+  cursor_.handedBack();
   cursorVisible_ = true;
   return out;
 }
 
-// The user's cursor shape and colour, where the program changed them.
-std::string TerminalPainter::cursorRestore() const {
-  std::string out;
-  if (shapeChanged_) {
-    if (traits_.linuxConsole) {
-      out += "\x1b[?0c";
-    } else {
-      out += "\x1b[";
-      appendNumber(out, std::max(userCursorStyle_, 0));
-      out += " q";
-    }
-  }
-  if (colourSet_) out += userCursorColour_.empty() ? kConfiguredCursorColour : "\x1b]12;" + userCursorColour_ + "\x07";
-  return out;
-}
-
-std::string TerminalPainter::emergencyRestore() const { return "\x1b[0m\x1b[?25h" + cursorRestore() + "\r\n"; }
+std::string TerminalPainter::emergencyRestore() const { return "\x1b[0m\x1b[?25h" + cursor_.restore() + "\r\n"; }
 
 }  // namespace kromatik

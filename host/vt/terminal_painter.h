@@ -18,6 +18,7 @@
 
 #include "core/screen_model.h"
 #include "core/terminal_traits.h"
+#include "host/vt/cursor_session.h"
 
 namespace kromatik {
 
@@ -39,10 +40,10 @@ class TerminalPainter {
   std::string emergencyRestore() const;
   // The cursor style and colour the terminal reported before the program
   // changed them.
-  void setUserCursorStyle(int style) { userCursorStyle_ = style; }
-  void setUserCursorColour(std::string colour) { userCursorColour_ = std::move(colour); }
+  void setUserCursorStyle(int style) { cursor_.setUserStyle(style); }
+  void setUserCursorColour(std::string colour) { cursor_.setUserColour(std::move(colour)); }
   // Asked about the cursor, and not every answer came yet.
-  bool awaitingReplies() const { return styleAsked_ && (userCursorStyle_ < 0 || userCursorColour_.empty()); }
+  bool awaitingReplies() const { return cursor_.awaitingReplies(); }
 
  private:
   struct Shown {
@@ -62,7 +63,6 @@ class TerminalPainter {
   void setBackground(std::string& out, std::uint32_t swatch);
   void moveTo(std::string& out, int row, int column);
   void placeCursor(std::string& out, const ScreenModel& model);
-  std::string cursorRestore() const;
   Shown& shown(int row, int column) { return shown_[(row - 1) * ScreenModel::kColumns + column - 1]; }
   const Shown& shown(int row, int column) const {
     return shown_[(row - 1) * ScreenModel::kColumns + column - 1];
@@ -81,13 +81,8 @@ class TerminalPainter {
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   bool cursorVisible_ = true;
-  bool shapeChanged_ = false;
-  bool styleAsked_ = false;
-  int userCursorStyle_ = -1;  // unknown: the terminal's default is restored
-  std::string userCursorColour_;  // unknown: the terminal's configured colour
-  bool colourSet_ = false;
+  CursorSession cursor_;
   std::uint32_t background_ = 0;  // the swatch the terminal draws with, 0: black
-  CursorShape shape_ = CursorShape::kUnderline;
 };
 
 }  // namespace kromatik

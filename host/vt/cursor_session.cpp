@@ -1,0 +1,37 @@
+#include "host/vt/cursor_session.h"
+
+namespace kromatik {
+
+namespace {
+constexpr const char* kQuestions = "\x1bP$q q\x1b\\\x1b]12;?\x07";
+constexpr const char* kLightGrey = "\x1b]12;#aaaaaa\x07";  // the console's cursor
+constexpr const char* kConfiguredColour = "\x1b]112\x07";
+}  // namespace
+
+void CursorSession::shape(std::string& out, CursorShape shape) {
+  if (shown_ == shape) return;
+  if (!shown_ && !linuxConsole_) {
+    // Asked before anything changes, so the answers are the user's own.
+    if (!asked_ && !userStyle_) out += kQuestions;
+    asked_ = true;
+    out += kLightGrey;  // a black cursor would vanish on the black screen
+    colourSet_ = true;
+  }
+  shown_ = shape;
+  const bool half = shape == CursorShape::kHalfBlock;
+  out += linuxConsole_ ? (half ? "\x1b[?4c" : "\x1b[?2c") : (half ? "\x1b[1 q" : "\x1b[3 q");
+}
+
+std::string CursorSession::restore() const {
+  std::string out;
+  if (shown_) out += linuxConsole_ ? "\x1b[?0c" : "\x1b[" + std::to_string(userStyle_.value_or(0)) + " q";
+  if (colourSet_) out += userColour_ ? "\x1b]12;" + *userColour_ + "\x07" : kConfiguredColour;
+  return out;
+}
+
+void CursorSession::handedBack() {
+  shown_.reset();
+  colourSet_ = false;
+}
+
+}  // namespace kromatik
