@@ -4,10 +4,7 @@
 
 namespace kromatik {
 
-ScreenModel::ScreenModel() {
-  cells_.fill(kBlank);
-  touched_.fill(false);
-}
+ScreenModel::ScreenModel() = default;
 
 void ScreenModel::placeCursor(int row, int column) {
   row_ = row;
@@ -15,9 +12,7 @@ void ScreenModel::placeCursor(int row, int column) {
 }
 
 void ScreenModel::clear() {
-  cells_.fill(kBlank);
-  touched_.fill(true);
-  swatches_.fill(0);
+  cells_.fill(Cell{kBlank, true, 0});
   row_ = 1;
   column_ = 1;
   ++clearCount_;
@@ -26,11 +21,7 @@ void ScreenModel::clear() {
 void ScreenModel::scrollWindow() {
   const auto windowEnd = kWindowBottom * kColumns;
   std::copy(cells_.begin() + kColumns, cells_.begin() + windowEnd, cells_.begin());
-  std::copy(touched_.begin() + kColumns, touched_.begin() + windowEnd, touched_.begin());
-  std::fill(cells_.begin() + windowEnd - kColumns, cells_.begin() + windowEnd, kBlank);
-  std::fill(touched_.begin() + windowEnd - kColumns, touched_.begin() + windowEnd, true);
-  std::copy(swatches_.begin() + kColumns, swatches_.begin() + windowEnd, swatches_.begin());
-  std::fill(swatches_.begin() + windowEnd - kColumns, swatches_.begin() + windowEnd, 0);
+  std::fill(cells_.begin() + windowEnd - kColumns, cells_.begin() + windowEnd, Cell{kBlank, true, 0});
   ++scrollCount_;
 }
 
@@ -52,23 +43,20 @@ void ScreenModel::writeItem(std::string_view item) {
 void ScreenModel::writeChars(std::string_view chars) {
   for (char c : chars) {
     if (column_ > kColumns) newLine();
-    cells_[index(row_, column_)] = static_cast<std::uint8_t>(c);
-    touched_[index(row_, column_)] = true;
-    swatches_[index(row_, column_)] = 0;
+    cells_[index(row_, column_)] = Cell{static_cast<std::uint8_t>(c), true, 0};
     ++column_;
   }
 }
 
 void ScreenModel::setCell(int row, int column, std::uint8_t code) {
-  cells_[index(row, column)] = code;
-  touched_[index(row, column)] = true;
-  swatches_[index(row, column)] = 0;
+  cells_[index(row, column)] = Cell{code, true, 0};
 }
 
 void ScreenModel::setSwatch(int row, int column, std::uint32_t rgb) {
-  if (cells_[index(row, column)] != kBlank) return;
-  touched_[index(row, column)] = true;
-  swatches_[index(row, column)] = kSwatch | (rgb & 0xFFFFFF);
+  Cell& cell = cells_[index(row, column)];
+  if (cell.code != kBlank) return;
+  cell.touched = true;
+  cell.swatch = kSwatch | (rgb & 0xFFFFFF);
 }
 
 

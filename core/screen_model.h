@@ -13,6 +13,17 @@
 
 namespace kromatik {
 
+// One cell of the screen: its character code, whether it was written (a cell
+// not touched still shows what the terminal held at start-up), and a
+// swatch colour with ScreenModel::kSwatch set, or 0. A painter's record of
+// what a terminal shows is made of the same cells, touched meaning known.
+struct Cell {
+  std::uint8_t code = ' ';
+  bool touched = false;
+  std::uint32_t swatch = 0;
+  bool operator==(const Cell&) const = default;
+};
+
 class ScreenModel {
  public:
   static constexpr int kColumns = 80;
@@ -47,12 +58,13 @@ class ScreenModel {
   // a scroll replaces it; the cell's character stays a blank.
   void setSwatch(int row, int column, std::uint32_t rgb);
   // The cell's swatch colour with kSwatch set, or 0 for none.
-  std::uint32_t swatch(int row, int column) const { return swatches_[index(row, column)]; }
+  std::uint32_t swatch(int row, int column) const { return cells_[index(row, column)].swatch; }
   static constexpr std::uint32_t kSwatch = 1u << 24;
 
-  std::uint8_t cell(int row, int column) const { return cells_[index(row, column)]; }
+  std::uint8_t cell(int row, int column) const { return cells_[index(row, column)].code; }
   // False for a cell that still shows what the terminal held at start-up.
-  bool touched(int row, int column) const { return touched_[index(row, column)]; }
+  bool touched(int row, int column) const { return cells_[index(row, column)].touched; }
+  const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
 
   // Every window scroll and every clear since the start: they only go up,
   // so each painter tells what is new by what it saw last.
@@ -63,9 +75,7 @@ class ScreenModel {
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
   void scrollWindow();
 
-  std::array<std::uint8_t, kRows * kColumns> cells_;
-  std::array<bool, kRows * kColumns> touched_;
-  std::array<std::uint32_t, kRows * kColumns> swatches_{};
+  std::array<Cell, kRows * kColumns> cells_{};
   int row_ = 1;
   int column_ = 1;
   std::uint64_t scrollCount_ = 0;

@@ -41,7 +41,7 @@ int TerminalPainter::visibleColumns() const { return std::min(columns_, ScreenMo
 bool TerminalPainter::mustSend(const ScreenModel& model, int row, int column) const {
   if (!model.touched(row, column)) return false;
   const Shown& s = shown(row, column);
-  return !s.known || s.code != model.cell(row, column) || s.swatch != model.swatch(row, column);
+  return !s.touched || s.code != model.cell(row, column) || s.swatch != model.swatch(row, column);
 }
 
 std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
@@ -62,7 +62,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
     for (int r = 1; r <= visibleRows(); ++r) {
       bool rowDiffers = false;
       for (int c = 1; c <= visibleColumns(); ++c) {
-        unknown |= !shown(r, c).known;
+        unknown |= !shown(r, c).touched;
         allTouched &= model.touched(r, c);
         rowDiffers |= mustSend(model, r, c);
       }

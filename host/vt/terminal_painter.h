@@ -46,11 +46,8 @@ class TerminalPainter {
   bool awaitingReplies() const { return cursor_.awaitingReplies(); }
 
  private:
-  struct Shown {
-    std::uint8_t code = ScreenModel::kBlank;
-    bool known = false;
-    std::uint32_t swatch = 0;
-  };
+  // What the terminal shows: cells, touched meaning known.
+  using Shown = Cell;
 
   int visibleRows() const;
   int visibleColumns() const;

@@ -25,7 +25,7 @@ ConsoleCells::Update ConsoleCells::update(const ScreenModel& model, int rows, in
     for (int c = 1; c <= columns;) {
       const auto needed = [&](int column) {
         const Shown& s = shown(r, column);
-        return model.touched(r, column) && (!s.known || s.code != model.cell(r, column));
+        return model.touched(r, column) && (!s.touched || s.code != model.cell(r, column));
       };
       if (!needed(c)) {
         ++c;
@@ -34,7 +34,7 @@ ConsoleCells::Update ConsoleCells::update(const ScreenModel& model, int rows, in
       Run run{r, c, {}};
       for (; c <= columns && needed(c); ++c) {
         run.codes.push_back(model.cell(r, c));
-        shown(r, c) = Shown{model.cell(r, c), true};
+        shown(r, c) = Shown{model.cell(r, c), true, 0};
       }
       steps.runs.push_back(std::move(run));
     }

@@ -30,10 +30,8 @@ class ConsoleCells {
   void forget();
 
  private:
-  struct Shown {
-    std::uint8_t code = ScreenModel::kBlank;
-    bool known = false;
-  };
+  // What the console shows: cells, touched meaning known.
+  using Shown = Cell;
   Shown& shown(int row, int column) { return shown_[(row - 1) * ScreenModel::kColumns + column - 1]; }
 
   std::array<Shown, ScreenModel::kRows * ScreenModel::kColumns> shown_{};
