@@ -17,6 +17,8 @@ std::vector<Key> decode(std::string_view bytes, bool expire = true) {
 }
 
 Key ext(std::uint8_t scan) { return Key::extended(scan); }
+// Alt with a letter: the scan code of the letter's key.
+constexpr std::uint8_t kAltQ = 16, kAltO = 24, kAltP = 25, kAltA = 30, kAltX = 45, kAltM = 50;
 Key chr(std::uint8_t code) { return Key::character(code); }
 
 }  // namespace
@@ -26,23 +28,23 @@ TEST(KeyDecoder, SequencesOfCommonTerminals) {
     const char* bytes;
     Key key;
   } cases[] = {
-      {"\x1bOP", ext(59)},      {"\x1b[11~", ext(59)},     {"\x1b[[A", ext(59)},    // F1: xterm, rxvt, Linux
-      {"\x1b[[E", ext(63)},     {"\x1b[15~", ext(63)},     {"\x1b[21~", ext(68)},   // F5, F10
-      {"\x1b[23~", ext(133)},   {"\x1b[24~", ext(134)},                              // F11, F12
-      {"\x1b[1;2P", ext(84)},   {"\x1b[1;5P", ext(94)},    {"\x1b[1;3P", ext(104)}, // Shift/Ctrl/Alt+F1
-      {"\x1b[24;5~", ext(138)}, {"\x1b[23;3~", ext(139)},  {"\x1b[25~", ext(86)},   // Ctrl+F12, Alt+F11, Shift+F3
-      {"\x1b[11^", ext(94)},    {"\x1b[12$", ext(85)},     {"\x1bO5P", ext(94)},    // rxvt Ctrl/Shift, old xterm
-      {"\x1b[A", ext(72)},      {"\x1bOA", ext(72)},       {"\x1b[B", ext(80)},
-      {"\x1b[C", ext(77)},      {"\x1b[D", ext(75)},       {"\x1b[1;5D", ext(115)}, {"\x1b[1;5C", ext(116)},
-      {"\x1bOd", ext(115)},     {"\x1bOc", ext(116)},      {"\x1b[a", ext(72)},
-      {"\x1b[H", ext(71)},      {"\x1b[1~", ext(71)},      {"\x1b[7~", ext(71)},    {"\x1bOH", ext(71)},
-      {"\x1b[F", ext(79)},      {"\x1b[4~", ext(79)},      {"\x1b[8~", ext(79)},    {"\x1b[1;5F", ext(117)},
-      {"\x1b[1;5H", ext(119)},  {"\x1b[7^", ext(119)},     {"\x1b[8^", ext(117)},
-      {"\x1b[2~", ext(82)},     {"\x1b[3~", ext(83)},      {"\x1b[5~", ext(73)},    {"\x1b[6~", ext(81)},
-      {"\x1b[5;5~", ext(132)},  {"\x1b[6;5~", ext(118)},   {"\x1b[Z", ext(15)},
-      {"\x1b" "a", ext(30)},    {"\x1bQ", ext(16)},        {"\x1bm", ext(50)},      {"\x1b" "1", ext(120)},
-      {"\x1b" "0", ext(129)},   {"\x1b-", ext(130)},       {"\x1b=", ext(131)},
-      {"", ext(3)},  // Ctrl+2 sends a zero byte
+      {"\x1bOP", ext(scan::kF1)},      {"\x1b[11~", ext(scan::kF1)},     {"\x1b[[A", ext(scan::kF1)},    // F1: xterm, rxvt, Linux
+      {"\x1b[[E", ext(scan::kF1 + 4)},     {"\x1b[15~", ext(scan::kF1 + 4)},     {"\x1b[21~", ext(scan::kF10)},   // F5, F10
+      {"\x1b[23~", ext(scan::kF11)},   {"\x1b[24~", ext(scan::kF12)},                              // F11, F12
+      {"\x1b[1;2P", ext(scan::kShiftF1)},   {"\x1b[1;5P", ext(scan::kCtrlF1)},    {"\x1b[1;3P", ext(scan::kAltF1)}, // Shift/Ctrl/Alt+F1
+      {"\x1b[24;5~", ext(scan::kCtrlF11 + 1)}, {"\x1b[23;3~", ext(scan::kAltF11)},  {"\x1b[25~", ext(scan::kShiftF1 + 2)},   // Ctrl+F12, Alt+F11, Shift+F3
+      {"\x1b[11^", ext(scan::kCtrlF1)},    {"\x1b[12$", ext(scan::kShiftF1 + 1)},     {"\x1bO5P", ext(scan::kCtrlF1)},    // rxvt Ctrl/Shift, old xterm
+      {"\x1b[A", ext(scan::kUp)},      {"\x1bOA", ext(scan::kUp)},       {"\x1b[B", ext(scan::kDown)},
+      {"\x1b[C", ext(scan::kRight)},      {"\x1b[D", ext(scan::kLeft)},       {"\x1b[1;5D", ext(scan::kCtrlLeft)}, {"\x1b[1;5C", ext(scan::kCtrlRight)},
+      {"\x1bOd", ext(scan::kCtrlLeft)},     {"\x1bOc", ext(scan::kCtrlRight)},      {"\x1b[a", ext(scan::kUp)},
+      {"\x1b[H", ext(scan::kHome)},      {"\x1b[1~", ext(scan::kHome)},      {"\x1b[7~", ext(scan::kHome)},    {"\x1bOH", ext(scan::kHome)},
+      {"\x1b[F", ext(scan::kEnd)},      {"\x1b[4~", ext(scan::kEnd)},      {"\x1b[8~", ext(scan::kEnd)},    {"\x1b[1;5F", ext(scan::kCtrlEnd)},
+      {"\x1b[1;5H", ext(scan::kCtrlHome)},  {"\x1b[7^", ext(scan::kCtrlHome)},     {"\x1b[8^", ext(scan::kCtrlEnd)},
+      {"\x1b[2~", ext(scan::kInsert)},     {"\x1b[3~", ext(scan::kDelete)},      {"\x1b[5~", ext(scan::kPageUp)},    {"\x1b[6~", ext(scan::kPageDown)},
+      {"\x1b[5;5~", ext(scan::kCtrlPageUp)},  {"\x1b[6;5~", ext(scan::kCtrlPageDown)},   {"\x1b[Z", ext(scan::kShiftTab)},
+      {"\x1b" "a", ext(kAltA)},    {"\x1bQ", ext(kAltQ)},        {"\x1bm", ext(kAltM)},      {"\x1b" "1", ext(scan::kAlt1)},
+      {"\x1b" "0", ext(scan::kAlt1 + 9)},   {"\x1b-", ext(scan::kAltMinus)},       {"\x1b=", ext(scan::kAltEquals)},
+      {"", ext(scan::kCtrl2)},  // Ctrl+2 sends a zero byte
       {"\x7f", chr(8)},         {"\x08", chr(8)},          {"\r", chr(13)},         {"\t", chr(9)},
       {"\x1b", chr(27)},        {"\x03", chr(3)},          {"\xc3\xa9", chr(130)},  {"\xe2\x96\x91", chr(176)},
       {"\x1b[127;5u", chr(127)},
@@ -75,7 +77,7 @@ TEST(KeyDecoder, AnswersAboutTheCursorAreReplies) {
                                      chr('f'), chr('/'), chr('0'), chr('0'), chr(7)}},
       {"\x1b]12;red", {}, {chr('1'), chr('2'), chr(';'), chr('r'), chr('e'), chr('d')}},
       {"\x1b]car.drv\r", {}, {chr('c'), chr('a'), chr('r'), chr('.'), chr('d'), chr('r'), chr('v'), chr(13)}},
-      {"\x1b]1\x1b[D", {}, {chr('1'), ext(75)}},
+      {"\x1b]1\x1b[D", {}, {chr('1'), ext(scan::kLeft)}},
   };
   for (const auto& c : cases) {
     KeyDecoder decoder(true);
@@ -96,15 +98,15 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
 
 TEST(KeyDecoder, KeysAfterAnAbandonedSequenceStillArrive) {
   // ESC ESC and no sequence: the first Esc is a key of its own.
-  EXPECT_EQ(decode("\x1b\x1bx"), (std::vector<Key>{chr(27), ext(45)}));
+  EXPECT_EQ(decode("\x1b\x1bx"), (std::vector<Key>{chr(27), ext(kAltX)}));
   EXPECT_EQ(decode("\x1b\x1b"), (std::vector<Key>{chr(27), chr(27)}));
   // A broken UTF-8 sequence does not swallow the character that broke it.
   EXPECT_EQ(decode("\xc3x"), (std::vector<Key>{chr('x')}));
   // A sequence cut by a new one, also one too long to keep.
-  EXPECT_EQ(decode("\x1b[1\x1b[B"), (std::vector<Key>{ext(80)}));
-  EXPECT_EQ(decode("\x1b[" + std::string(40, '1') + "\x1b[D"), (std::vector<Key>{ext(75)}));
+  EXPECT_EQ(decode("\x1b[1\x1b[B"), (std::vector<Key>{ext(scan::kDown)}));
+  EXPECT_EQ(decode("\x1b[" + std::string(40, '1') + "\x1b[D"), (std::vector<Key>{ext(scan::kLeft)}));
   // ESC O with nothing after it is Alt+Shift+O, not a sequence's start.
-  EXPECT_EQ(decode("\x1bO"), (std::vector<Key>{ext(24)}));
+  EXPECT_EQ(decode("\x1bO"), (std::vector<Key>{ext(kAltO)}));
   EXPECT_EQ(decode("\x1bO", false), (std::vector<Key>{}));
 }
 
@@ -138,9 +140,9 @@ TEST(KeyDecoder, WhatRealTerminalsSend) {
       {"rxvt Alt+Up", true, "\x1b\x1b[A", {}},
       {"rxvt Alt+Home", true, "\x1b\x1b[7~", {}},
       {"rxvt Alt+Delete", true, "\x1b\x1b[3~", {}},
-      {"rxvt Alt+F1", true, "\x1b\x1b[11~", {ext(104)}},
-      {"rxvt Alt+x", true, "\x1bx", {ext(45)}},
-      {"rxvt Shift+F1 (as F11)", true, "\x1b[23~", {ext(133)}},
+      {"rxvt Alt+F1", true, "\x1b\x1b[11~", {ext(scan::kAltF1)}},
+      {"rxvt Alt+x", true, "\x1bx", {ext(kAltX)}},
+      {"rxvt Shift+F1 (as F11)", true, "\x1b[23~", {ext(scan::kF11)}},
       {"rxvt Ctrl+Shift+F9", true, "\x1b[33^", {brk}},
       {"rxvt Ctrl+Shift+F10", true, "\x1b[34^", {pause}},
       {"rxvt Ctrl+Shift+F12", true, "\x1b[24@", {echo}},
@@ -160,7 +162,7 @@ TEST(KeyDecoder, WhatRealTerminalsSend) {
       {"xterm ©, LANG=C: not in the code page", false, "\xa9", {bell}},
       {"xterm €: not in the code page", true, "\xe2\x82\xac", {bell}},
       {"xterm Alt+Left", true, "\x1b[1;3D", {}},
-      {"xterm Alt+F1", true, "\x1b[1;3P", {ext(104)}},
+      {"xterm Alt+F1", true, "\x1b[1;3P", {ext(scan::kAltF1)}},
       {"xterm Ctrl+Shift+F9", true, "\x1b[20;6~", {brk}},
       {"xterm Ctrl+Shift+F10", true, "\x1b[21;6~", {pause}},
       {"xterm Ctrl+Shift+F12", true, "\x1b[24;6~", {echo}},
@@ -170,7 +172,7 @@ TEST(KeyDecoder, WhatRealTerminalsSend) {
       {"VTE Alt+Ctrl+C", true, "\x1b\x03", {brk}},
       {"VTE Alt+Left", true, "\x1b[1;3D", {}},
       {"tmux Ctrl+Shift+F9", true, "\x1b[20;6~", {brk}},
-      {"Linux console F1", true, "\x1b[[A", {ext(59)}},
+      {"Linux console F1", true, "\x1b[[A", {ext(scan::kF1)}},
       // Replies among the keys: the cursor style, or no answer to give.
       {"xterm DECRQSS: steady block", true, "\x1bP1$r2 q\x1b\\", {}},
       {"DECRQSS refused", true, "\x1bP0$r\x1b\\", {}},
@@ -178,8 +180,8 @@ TEST(KeyDecoder, WhatRealTerminalsSend) {
       // The last C1 code is still Alt with a control key (Alt+Ctrl+_: no key).
       {"Alt+Ctrl+_, LANG=C", false, "\x9f", {}},
       {"Alt+Ctrl+_", true, "\xc2\x9f", {}},
-      {"Alt+P then text is no reply", true, "\x1bPab", {ext(25), chr('a'), chr('b')}},
-      {"Alt+P then 1 2", true, "\x1bP12", {ext(25), chr('1'), chr('2')}},
+      {"Alt+P then text is no reply", true, "\x1bPab", {ext(kAltP), chr('a'), chr('b')}},
+      {"Alt+P then 1 2", true, "\x1bP12", {ext(kAltP), chr('1'), chr('2')}},
       {"a C1 CSI is no sequence", false, "\x9b" "6n", {chr('6'), chr('n')}},
   };
   for (const auto& c : cases) {
