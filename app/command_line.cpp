@@ -5,8 +5,9 @@
 namespace kromatik {
 
 namespace {
-// The last one is the GNU convention, one more way to ask.
-constexpr std::string_view kHelpSwitches[] = {"?", "HELP", "-?", "-HELP", "/?", "/HELP", "--HELP"};
+// The six switches of the usage screen; --help and -h are the scripts'
+// command line's, which prints its usage instead.
+constexpr std::string_view kHelpSwitches[] = {"?", "HELP", "-?", "-HELP", "/?", "/HELP"};
 }
 
 RunMode runModeOf(std::string_view commandTail) {
@@ -18,8 +19,6 @@ bool isHelpSwitch(std::string_view commandTail) {
     if (textEquals(commandTail, help)) return true;
   return false;
 }
-
-bool isVersionSwitch(std::string_view commandTail) { return textEquals(commandTail, "--VERSION"); }
 
 std::string versionText(std::string_view licenceFile) {
   return "kromatik 1.0\nReleased under the MIT licence (see " + std::string(licenceFile) + "); there is no warranty.\n";

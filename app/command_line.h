@@ -14,9 +14,6 @@ RunMode runModeOf(std::string_view commandTail);
 // case is recognised; nothing else (an abbreviation, more text) is one.
 bool isHelpSwitch(std::string_view commandTail);
 
-// --version, in any letter case: the version and licence on standard
-// output, with no screen.
-bool isVersionSwitch(std::string_view commandTail);
 // What --version prints, naming the file the package carries the licence in.
 std::string versionText(std::string_view licenceFile);
 

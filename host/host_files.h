@@ -23,6 +23,8 @@ class HostFile {
   virtual std::int64_t length() = 0;
   // Writes at the byte offset; returns how many bytes were stored.
   virtual std::size_t writeAt(std::int64_t offset, const std::string& bytes) = 0;
+  // Reads up to count bytes at the byte offset (fewer at the end).
+  virtual std::string readAt(std::int64_t offset, std::size_t count) = 0;
   // Closes the handle; the object is closed afterwards even when it failed.
   virtual void close() = 0;
 };
@@ -73,6 +75,8 @@ class HostFileSystem {
   // a directory or anything but a regular file, and the host error's code
   // for any other refusal.
   virtual std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) = 0;
+  // What a host path is, as look says; the path as the user's shell gave it.
+  virtual std::optional<HostEntry> lookAt(const std::string& path) = 0;
   // Creates an empty file (failing with 67 or 75).
   virtual void create(const std::string& path) = 0;
   virtual std::uint64_t freeBytes(const std::string& directory) = 0;

@@ -19,6 +19,10 @@ struct Host {
 // Readies the process and makes its host; the terminal is taken over.
 Host makeHost();
 
+// Readies the process for the scripts' command line, which uses no
+// terminal, and makes the host's file system.
+std::unique_ptr<HostFileSystem> makeFileSystem();
+
 // The file that the platform's package carries the licence in.
 extern const char kLicenceFile[];
 

@@ -12,6 +12,7 @@
 #include "host/host_terminal.h"
 #include "host/printer.h"
 #include "services/screen/console.h"
+#include "services/files/driver_files.h"
 #include "services/files/file_service.h"
 #include "services/input/keyboard.h"
 #include "services/input/line_input.h"

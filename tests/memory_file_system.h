@@ -70,7 +70,13 @@ class MemoryFileSystem final : public HostFileSystem {
   }
   std::optional<HostEntry> look(const std::string& directory, const std::string& name) override {
     if (name == "." || name == "..") return HostEntry{name, true, false};
-    const auto node = nodes_.find(child(directory, name));
+    std::optional<HostEntry> entry = lookAt(child(directory, name));
+    if (entry) entry->name = name;
+    return entry;
+  }
+  std::optional<HostEntry> lookAt(const std::string& path) override {
+    const std::string name = path;
+    const auto node = nodes_.find(path);
     if (node == nodes_.end() || node->second->kind == Kind::kOther) return std::nullopt;
     return HostEntry{name, node->second->kind == Kind::kFolder, node->second->readOnly};
   }
@@ -107,6 +113,10 @@ class MemoryFileSystem final : public HostFileSystem {
       if (node_->bytes.size() < at + stored) node_->bytes.resize(at + stored, '\0');
       node_->bytes.replace(at, stored, bytes, 0, stored);
       return stored;
+    }
+    std::string readAt(std::int64_t offset, std::size_t count) override {
+      const auto at = static_cast<std::size_t>(offset);
+      return at >= node_->bytes.size() ? std::string() : node_->bytes.substr(at, count);
     }
     void close() override {}
 

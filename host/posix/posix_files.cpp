@@ -45,6 +45,20 @@ class PosixFile final : public HostFile {
     return done;
   }
 
+  std::string readAt(std::int64_t offset, std::size_t count) override {
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = pread(fd_, bytes.data() + done, count - done, offset + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) raiseHostError(errno, HostAction::kMeasure, Operation::kFileLength);
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+  }
+
   void close() override {
     const int fd = fd_;
     fd_ = -1;
@@ -110,13 +124,19 @@ bool PosixFileSystem::forEachName(const std::string& directory,
 }
 
 std::optional<HostEntry> PosixFileSystem::look(const std::string& directory, const std::string& name) {
+  std::optional<HostEntry> entry = lookAt(child(directory, name));
+  if (entry) entry->name = name;
+  return entry;
+}
+
+std::optional<HostEntry> PosixFileSystem::lookAt(const std::string& path) {
   // A link counts as what it points to; a dangling or looping one, and
   // anything but a file or a directory, is not there at all.
   struct stat st {};
-  if (stat(child(directory, name).c_str(), &st) != 0) return std::nullopt;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
   HostEntry entry;
-  entry.name = name;
+  entry.name = path;
   entry.directory = S_ISDIR(st.st_mode);
   entry.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   return entry;

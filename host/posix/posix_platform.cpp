@@ -8,6 +8,11 @@ namespace kromatik {
 
 const char kLicenceFile[] = "/usr/share/doc/kromatik/copyright";
 
+std::unique_ptr<HostFileSystem> makeFileSystem() {
+  openClosedStandardStreams();
+  return std::make_unique<PosixFileSystem>();
+}
+
 Host makeHost() {
   openClosedStandardStreams();  // before anything else opens a descriptor
   Host host;

@@ -32,6 +32,18 @@ class WindowsFile final : public HostFile {
       raiseWin32Error(GetLastError(), HostAction::kWrite, Operation::kPutByte);
     return written;
   }
+  std::string readAt(std::int64_t offset, std::size_t count) override {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    std::string bytes(count, '\0');
+    DWORD got = 0;
+    if (!ReadFile(handle_, bytes.data(), static_cast<DWORD>(count), &got, &at) && GetLastError() != ERROR_HANDLE_EOF)
+      raiseWin32Error(GetLastError(), HostAction::kMeasure, Operation::kFileLength);
+    bytes.resize(got);
+    return bytes;
+  }
+
   void close() override {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
@@ -112,8 +124,15 @@ bool WindowsFileSystem::forEachName(const std::string& directory,
 }
 
 std::optional<HostEntry> WindowsFileSystem::look(const std::string& directory, const std::string& name) {
+  std::optional<HostEntry> entry = lookAt(child(directory, name));
+  if (entry) entry->name = name;
+  return entry;
+}
+
+std::optional<HostEntry> WindowsFileSystem::lookAt(const std::string& path) {
+  const std::string name = path;
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(wideFrom(child(directory, name)).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!GetFileAttributesExW(wideFrom(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return std::nullopt;
   return HostEntry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                    (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};

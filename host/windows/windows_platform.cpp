@@ -7,6 +7,8 @@ namespace kromatik {
 
 const char kLicenceFile[] = "LICENSE.TXT";
 
+std::unique_ptr<HostFileSystem> makeFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+
 Host makeHost() {
   Host host;
   host.terminal = std::make_unique<WindowsTerminal>();

@@ -259,13 +259,16 @@ Transcript runRedirected(const Launch& launch, std::string_view input) {
   TempDirectory scratch;
   const std::string inputPath = scratch.write("input", std::string(input));
   const std::string outputPath = scratch.path() + "/output";
+  const std::string errorPath = scratch.path() + "/errors";
   const pid_t pid = fork();
   if (pid == 0) {
-    setsid();  // no controlling terminal: nothing but the two streams
+    setsid();  // no controlling terminal: nothing but the streams
     const int in = open(inputPath.c_str(), O_RDONLY);
     const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     dup2(in, 0);
     dup2(out, 1);
+    dup2(err, 2);
     execProgram(launch);
   }
   Transcript transcript;
@@ -276,6 +279,7 @@ Transcript runRedirected(const Launch& launch, std::string_view input) {
   }
   transcript.status = status.value_or(-1);
   transcript.output = scratch.read("output");
+  transcript.errors = scratch.read("errors");
   return transcript;
 }
 

@@ -102,6 +102,7 @@ class TerminalSession {
 struct Transcript {
   int status = -1;
   std::string output;
+  std::string errors;  // standard error
 };
 
 // Runs the program with standard input from the given bytes and standard

@@ -18,7 +18,7 @@ void expectRows(const TerminalSession& session, const std::vector<std::string>& 
 }  // namespace
 
 TEST(UsageScreen, EveryHelpSwitchInAnyLetterCase) {
-  for (const char* help : {"?", "help", "HeLp", "-?", "-hElP", "/?", "/Help", "--help"}) {
+  for (const char* help : {"?", "help", "HeLp", "-?", "-hElP", "/?", "/Help"}) {
     TerminalSession session({{help}});
     ASSERT_TRUE(session.waitForRow(10, "Press any key to exit...")) << help << "\n" << session.screenText();
     session.settle();

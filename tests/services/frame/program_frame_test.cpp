@@ -13,6 +13,7 @@ class FailingClose final : public HostFile {
   explicit FailingClose(std::uint16_t code) : code_(code) {}
   std::int64_t length() override { return 0; }
   std::size_t writeAt(std::int64_t, const std::string&) override { return 0; }
+  std::string readAt(std::int64_t, std::size_t) override { return {}; }
   void close() override {
     if (code_) throw ServiceFailure(code_, Operation::kCloseAll);
   }

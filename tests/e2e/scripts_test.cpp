@@ -1,0 +1,180 @@
+// The scripts' command line on real files: the bytes written, what
+// standard output and standard error say, and the exit status.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/json.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace kromatik::e2e {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// A driver file whose every byte differs, with its colours at 72 to 74 and
+// 76 to 78 (blue, green, red).
+std::string driver(std::string_view primaryBgr = "\x01\x02\x03"sv, std::string_view secondaryBgr = "\x04\x05\x06"sv) {
+  std::string bytes;
+  for (int i = 0; i < 96; ++i) bytes += static_cast<char>(i + 100);
+  bytes.replace(72, 3, primaryBgr);
+  bytes.replace(76, 3, secondaryBgr);
+  return bytes;
+}
+
+Transcript run(const TempDirectory& dir, std::vector<std::string> arguments) {
+  return runRedirected(Launch(std::move(arguments), dir.path()), "");
+}
+
+}  // namespace
+
+TEST(Scripts, EachOptionOnRealFiles) {
+  const std::string jeep = driver("\x3c\x50\x00"sv, "\x78\xa0\xaa"sv);  // #00503C, #AAA078
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string output, errors;
+    int status;
+    std::string after;  // car.drv afterwards
+  } cases[] = {
+      {"show", {"--show", "car.drv"}, "car.drv  #030201  #060504  -\n", "", 0, driver()},
+      {"show as TSV", {"--show", "--format=tsv", "car.drv"}, "car.drv\t#030201\t#060504\t\t\n", "", 0, driver()},
+      {"apply a scheme key, either case", {"--apply=j", "car.drv"}, "car.drv  #030201/#060504 -> #00503C/#AAA078\n", "",
+       0, jeep},
+      {"apply two colours", {"--apply=#112233/#445566", "car.drv"}, "car.drv  #030201/#060504 -> #112233/#445566\n", "",
+       0, driver("\x33\x22\x11"sv, "\x66\x55\x44"sv)},
+      {"one colour sets both", {"--apply=#abcdef", "car.drv"}, "car.drv  #030201/#060504 -> #ABCDEF/#ABCDEF\n", "", 0,
+       driver("\xef\xcd\xab"sv, "\xef\xcd\xab"sv)},
+      {"a dry run changes nothing", {"--apply=J", "-n", "car.drv"},
+       "car.drv  #030201/#060504 -> #00503C/#AAA078  (dry run: not written)\n", "", 0, driver()},
+      {"-- ends the options", {"--show", "--", "car.drv"}, "car.drv  #030201  #060504  -\n", "", 0, driver()},
+      // Usage errors: one line of hint, nothing done.
+      {"an unknown option", {"--frob", "car.drv"}, "", "kromatik: unknown option --frob (see kromatik --help)\n", 2,
+       driver()},
+      {"an unknown scheme", {"--apply=z", "car.drv"}, "",
+       "kromatik: --apply takes a scheme key or #RRGGBB[/#RRGGBB], not 'z' (see kromatik --help)\n", 2, driver()},
+      {"a missing scheme", {"--apply", "car.drv"}, "",
+       "kromatik: --apply needs a scheme: --apply=KEY or --apply=#RRGGBB[/#RRGGBB] (see kromatik --help)\n", 2, driver()},
+      {"no FILE", {"--show"}, "", "kromatik: no FILE given (see kromatik --help)\n", 2, driver()},
+      {"two actions", {"--show", "--apply=j", "car.drv"}, "",
+       "kromatik: one of --list, --show and --apply at a time (see kromatik --help)\n", 2, driver()},
+  };
+  for (const auto& c : cases) {
+    TempDirectory dir;
+    dir.write("car.drv", driver());
+    const Transcript t = run(dir, c.arguments);
+    EXPECT_EQ(t.output, c.output) << c.what;
+    EXPECT_EQ(t.errors, c.errors) << c.what;
+    EXPECT_EQ(t.status, c.status) << c.what;
+    EXPECT_EQ(dir.read("car.drv"), c.after) << c.what;
+  }
+}
+
+// Every failure reason, in one batch with files that are done: each bad
+// file is named on standard error, the good ones are written all the same.
+TEST(Scripts, AMixedBatchDoesTheGoodFilesAndNamesEveryFailure) {
+  TempDirectory dir;
+  dir.write("a.drv", driver());
+  dir.write("short.drv", std::string(95, 's'));
+  chmod(dir.write("ro.drv", driver()).c_str(), 0444);
+  mkdir((dir.path() + "/folder.drv").c_str(), 0755);
+  mkfifo((dir.path() + "/fifo.drv").c_str(), 0644);
+  dir.write("locked.drv", driver());
+  dir.write("My Long Car Name.drv", driver());
+  const int held = open((dir.path() + "/locked.drv").c_str(), O_RDWR);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const Transcript t = run(dir, {"--apply=3", "a.drv", "short.drv", "ro.drv", "missing.drv", "folder.drv", "fifo.drv",
+                                 "locked.drv", "nofolder/x.drv", "My Long Car Name.drv"});
+  close(held);
+  EXPECT_EQ(t.status, 1);
+  EXPECT_EQ(t.output,
+            "a.drv  #030201/#060504 -> #BE1E28/#BE1E28\n"
+            "My Long Car Name.drv  #030201/#060504 -> #BE1E28/#BE1E28\n");
+  EXPECT_EQ(t.errors,
+            "short.drv: not 96 bytes (it has 95)\n"
+            "ro.drv: read-only\n"
+            "missing.drv: no such file\n"
+            "folder.drv: a folder, not a file\n"
+            "fifo.drv: not a regular file\n"
+            "locked.drv: locked by another program\n"
+            "nofolder/x.drv: no such folder\n");
+  const std::string red = driver("\x28\x1e\xbe"sv, "\x28\x1e\xbe"sv);
+  EXPECT_EQ(dir.read("a.drv"), red);
+  EXPECT_EQ(dir.read("My Long Car Name.drv"), red);
+  for (const char* untouched : {"ro.drv", "locked.drv"}) EXPECT_EQ(dir.read(untouched), driver()) << untouched;
+  EXPECT_EQ(dir.read("short.drv"), std::string(95, 's'));
+}
+
+// Show, apply, then restore with what was shown: the exact earlier bytes,
+// for a file deep in folders with blanks in their names.
+TEST(Scripts, ShowThenRestoreGivesBackTheEarlierBytes) {
+  TempDirectory dir;
+  mkdir((dir.path() + "/Turbo Lane").c_str(), 0755);
+  mkdir((dir.path() + "/Turbo Lane/Drivers of mine").c_str(), 0755);
+  const std::string path = "Turbo Lane/Drivers of mine/My Car.drv";
+  const std::string before = driver("\x9a\xbc\xde"sv, "\x10\x20\x30"sv);
+  dir.write(path, before);
+  const Transcript shown = run(dir, {"--show", "--format=json", path});
+  ASSERT_EQ(shown.status, 0) << shown.errors;
+  const JsonValue files = JsonParser::parse(shown.output);
+  ASSERT_EQ(files.items.size(), 1u);
+  EXPECT_EQ(files[0]["file"].text, path);
+  EXPECT_EQ(files[0]["key"].kind, JsonValue::Kind::kNull);
+  const std::string earlier = files[0]["primary"].text + "/" + files[0]["secondary"].text;
+  EXPECT_EQ(earlier, "#DEBC9A/#302010");
+  ASSERT_EQ(run(dir, {"--apply=t", path}).status, 0);
+  EXPECT_NE(dir.read(path), before);
+  const Transcript restored = run(dir, {"--apply=" + earlier, path});
+  EXPECT_EQ(restored.status, 0) << restored.errors;
+  EXPECT_EQ(dir.read(path), before);
+}
+
+TEST(Scripts, ListAndShowAsJsonParse) {
+  TempDirectory dir;
+  const Transcript listed = run(dir, {"--list", "--format=json"});
+  ASSERT_EQ(listed.status, 0);
+  const JsonValue schemes = JsonParser::parse(listed.output);
+  ASSERT_EQ(schemes.items.size(), 12u);
+  EXPECT_EQ(schemes[3]["key"].text, "J");
+  EXPECT_EQ(schemes[3]["name"].text, "Jeep (Shale Green)");
+  EXPECT_EQ(schemes[3]["primary"].text, "#00503C");
+  EXPECT_EQ(schemes[3]["secondary"].text, "#AAA078");
+  EXPECT_EQ(schemes[5]["key"].text, "V");  // Le[v]in
+  // A file name with a quote, a backslash and a control character.
+  const std::string odd = "a\"b\\c\x01.drv";
+  dir.write(odd, driver("\x3c\x50\x00"sv, "\x78\xa0\xaa"sv));
+  const Transcript shown = run(dir, {"--show", "--format=json", odd});
+  const JsonValue files = JsonParser::parse(shown.output);
+  EXPECT_EQ(files[0]["file"].text, odd);
+  EXPECT_EQ(files[0]["key"].text, "J");
+  // Text and TSV never carry the control character.
+  EXPECT_EQ(run(dir, {"--show", odd}).output, "a\"b\\c?.drv  #00503C  #AAA078  J Jeep (Shale Green)\n");
+  EXPECT_EQ(run(dir, {"--list"}).output.substr(0, 45), "3  350Z (Red)               #BE1E28  #BE1E28\n");
+  EXPECT_EQ(JsonParser::parse(run(dir, {"--show", "--format=json", "missing.drv"}).output).items.size(), 0u);
+}
+
+// -h and --help print the usage with no screen and no key wait; the six
+// help switches keep the usage screen.
+TEST(Scripts, HelpPrintsTheUsage) {
+  TempDirectory dir;
+  for (const char* help : {"-h", "--help"}) {
+    const Transcript t = run(dir, {help});
+    EXPECT_EQ(t.status, 0) << help;
+    EXPECT_EQ(t.output.substr(0, 22), "Usage: kromatik [FILE]") << help;
+    EXPECT_NE(t.output.find("--apply=KEY"), std::string::npos) << help;
+    EXPECT_EQ(t.output.find('\x1b'), std::string::npos) << help;
+  }
+  TerminalSession session(Launch({"--help"}, dir.path()));
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.output().find("\x1b["), std::string::npos) << "no screen";
+}
+
+}  // namespace kromatik::e2e
