@@ -19,6 +19,17 @@ fail() { echo "$*" >&2; exit 1; }
 cmake --install "$build" --prefix "$stage/usr" --strip >/dev/null
 test -x "$stage/usr/bin/kromatik" || fail "the install lacks the program"
 file "$stage/usr/bin/kromatik" | grep -q ", stripped" || fail "the installed program is not stripped"
+# The bash completion offers the options, the scheme keys and driver files
+# in any letter case, and no other files.
+completion=$(cd "$stage" && touch CAR.DRV car.drv notes.txt && bash -c '
+  source usr/share/bash-completion/completions/kromatik
+  complete() { :; }; compopt() { :; }
+  for line in "kromatik --ap" "kromatik --apply=" "kromatik "; do
+    read -ra COMP_WORDS <<<"$line"; [ "${line: -1}" = " " ] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _kromatik; printf "%s\n" "${COMPREPLY[*]}" | tr " " "\n" | sort | tr "\n" " "; echo
+  done')
+expected=$'--apply= \n--apply=3 --apply=C --apply=E --apply=J --apply=L --apply=M --apply=O --apply=P --apply=S --apply=T --apply=V --apply=X \nCAR.DRV car.drv usr '
+[ "$completion" = "$expected" ] || fail "the bash completion offered: $completion"
 # The hardening Debian's build flags give. Control-flow protection is left
 # out of the verdict: Debian 12's own start files carry no CET mark, so no
 # program linked there gets one.
@@ -49,7 +60,8 @@ grep -q "\./${licence#/}\$" <<<"$(cd "$build" && cpack -G DEB -B "$stage/named" 
 (cd "$build" && cpack -G DEB -B "$stage/package" >/dev/null) || fail "cpack could not build the package"
 deb=$(ls "$stage"/package/kromatik_*.deb)
 contents=$(dpkg-deb -c "$deb")
-for path in usr/bin/kromatik usr/share/man/man1/kromatik.1.gz usr/share/doc/kromatik/copyright usr/share/doc/kromatik/changelog.gz; do
+for path in usr/bin/kromatik usr/share/man/man1/kromatik.1.gz usr/share/doc/kromatik/copyright usr/share/doc/kromatik/changelog.gz \
+  usr/share/bash-completion/completions/kromatik; do
   grep -q "\./$path\$" <<<"$contents" || fail "the package lacks $path"
 done
 dpkg-deb -f "$deb" Package Version Section Description | grep -q "^Package: kromatik" || fail "the package has no control fields"
