@@ -26,7 +26,7 @@ completion=$(cd "$stage" && touch CAR.DRV car.drv notes.txt && bash -c '
   complete() { :; }; compopt() { :; }
   for line in "kromatik --ap" "kromatik --apply=" "kromatik "; do
     read -ra COMP_WORDS <<<"$line"; [ "${line: -1}" = " " ] && COMP_WORDS+=("")
-    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _kromatik; printf "%s\n" "${COMPREPLY[*]}" | tr " " "\n" | sort | tr "\n" " "; echo
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _kromatik; printf "%s\n" "${COMPREPLY[*]}" | tr " " "\n" | LC_ALL=C sort | tr "\n" " "; echo
   done')
 expected=$'--apply= \n--apply=3 --apply=C --apply=E --apply=J --apply=L --apply=M --apply=O --apply=P --apply=S --apply=T --apply=V --apply=X \nCAR.DRV car.drv usr '
 [ "$completion" = "$expected" ] || fail "the bash completion offered: $completion"
