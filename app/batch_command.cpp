@@ -116,7 +116,8 @@ ParsedCommand parseBatchCommand(const std::vector<std::string>& arguments) {
   command.action = *action;
   const bool takesFiles = command.action == BatchCommand::Action::kShow || command.action == BatchCommand::Action::kApply;
   if (takesFiles && command.files.empty()) return {std::nullopt, "no FILE given"};
-  if (!takesFiles && !command.files.empty()) return {std::nullopt, "no FILE is taken here: '" + command.files.front() + "'"};
+  if (!takesFiles && !command.files.empty())
+    return {std::nullopt, "no FILE is taken here: '" + std::string(command.files.front()) + "'"};
   if (command.dryRun && command.action != BatchCommand::Action::kApply) return {std::nullopt, "--dry-run goes with --apply"};
   return {command, {}};
 }

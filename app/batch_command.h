@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/scheme_catalogue.h"
@@ -18,7 +19,7 @@ struct BatchCommand {
   Format format = Format::kText;
   bool dryRun = false;
   RgbTriple primary, secondary;  // kApply
-  std::vector<std::string> files;
+  std::vector<std::string_view> files;  // into the arguments parsed, which outlive it
 };
 
 // Whether the arguments are the scripts' command line.

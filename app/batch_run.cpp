@@ -155,7 +155,8 @@ int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& outpu
   const ColourBytes wanted{storedOf(command.primary), storedOf(command.secondary)};
   int status = kAllDone;
   Listing listing(command.format, output);
-  for (const std::string& path : command.files) {
+  for (const std::string_view name : command.files) {
+    const std::string path(name);
     try {
       const DriverFileState state = applying ? files.write(path, wanted, command.dryRun) : files.read(path);
       if (!state.colours) {

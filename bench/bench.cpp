@@ -192,6 +192,44 @@ void bigFolderFigures() {
   row("the same run in a folder of one file", std::to_string(smallPeak) + " kB", "what the folder adds is the difference");
 }
 
+// --apply and --show over 10,000 driver files, against a C floor doing the
+// same file work; and the peak memory at 1,000 and 10,000 files.
+void batchFigures(const std::string& floorPath) {
+  char resolved[4096];
+  const std::string floorProgram = realpath(floorPath.c_str(), resolved) ? resolved : floorPath;  // run from the folder
+  TempDirectory dir, scratch;
+  const std::string input = scratch.write("input", "");
+  std::vector<std::string> names;
+  for (int i = 0; i < 10000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "driver%05d.drv", i);
+    names.push_back(name);
+    std::ofstream(dir.path() + "/" + name, std::ios::binary) << std::string(96, 'd');
+  }
+  const auto with = [&](std::vector<std::string> argv, std::size_t files) {
+    argv.insert(argv.end(), names.begin(), names.begin() + static_cast<long>(files));
+    return argv;
+  };
+  std::vector<double> apply, applyFloor, show, showFloor;
+  for (int i = 0; i < 7; ++i) {  // interleaved, so a loaded moment weighs on both
+    apply.push_back(timedRun(with({programPath(), "--apply=J"}, names.size()), dir.path(), input).ms);
+    applyFloor.push_back(timedRun(with({floorProgram}, names.size()), dir.path(), input).ms);
+    show.push_back(timedRun(with({programPath(), "--show"}, names.size()), dir.path(), input).ms);
+    showFloor.push_back(timedRun(with({floorProgram, "-s"}, names.size()), dir.path(), input).ms);
+  }
+  const Spread a = spread(apply), af = spread(applyFloor), s = spread(show), sf = spread(showFloor);
+  row("--apply over 10,000 files", num(a.median, 1) + " ms", "median of 7");
+  row("  the C floor, the same file work", num(af.median, 1) + " ms", "open, fstat, 2 reads, 2 writes, close");
+  row("  --apply against the floor", num(a.median / af.median, 2), "target <= 1.3");
+  row("--show over 10,000 files", num(s.median, 1) + " ms", "median of 7");
+  row("  the C floor, reading only", num(sf.median, 1) + " ms", "");
+  row("  --show against the floor", num(s.median / sf.median, 2), "target <= 1.3");
+  const long small = timedRun(with({programPath(), "--apply=J"}, 1000), dir.path(), input).peakKb;
+  const long large = timedRun(with({programPath(), "--apply=J"}, names.size()), dir.path(), input).peakKb;
+  row("peak memory, --apply over 1,000 / 10,000 files", std::to_string(small) + " / " + std::to_string(large) + " kB",
+      "the arguments themselves are ~200 kB");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -360,5 +398,6 @@ int main(int argc, char** argv) {
     row("peak resident memory, dialog", std::to_string(std::max(atFirstScreen, peakKb(s.pid()))) + " kB");
   }
   bigFolderFigures();
+  if (argc > 5) batchFigures(argv[5]);
   return 0;
 }
