@@ -54,31 +54,41 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   const bool cleared = model.clearCount() != seenClears_;
   seenScrolls_ = model.scrollCount();
   seenClears_ = model.clearCount();
-  bool erased = false;
   if (cleared || forgotten_) {
-    int differing = 0;
     bool unknown = false;
     bool allTouched = true;
     for (int r = 1; r <= visibleRows(); ++r) {
-      bool rowDiffers = false;
       for (int c = 1; c <= visibleColumns(); ++c) {
         unknown |= !shown(r, c).touched;
         allTouched &= model.touched(r, c);
-        rowDiffers |= mustSend(model, r, c);
       }
-      differing += rowDiffers;
     }
-    // One erase is cheaper than blanking most rows one by one, and after a
-    // resize it also clears what the terminal made of the old picture.
-    if ((cleared && (unknown || differing * 3 > visibleRows())) || (forgotten_ && allTouched)) {
+    const bool forgotten = std::exchange(forgotten_, false);
+    if ((cleared && unknown) || (forgotten && allTouched)) {
+      // After a resize an erase also clears what the terminal made of the
+      // old picture; what is unknown must be erased anyway.
       eraseAll(out);
-      erased = true;
+    } else if (cleared) {
+      // A new screen over a known picture: the rows it keeps need no bytes.
+      // Whichever of erasing and repainting, or changing what differs, is
+      // shorter is sent.
+      TerminalPainter erasing = *this;
+      std::string erased;
+      erasing.eraseAll(erased);
+      for (int r = 1; r <= visibleRows(); ++r) erasing.paintRow(erased, model, r);
+      std::string kept;
+      for (int r = 1; r <= visibleRows(); ++r) paintRow(kept, model, r);
+      if (erased.size() < kept.size()) {
+        *this = erasing;
+        out += erased;
+      } else {
+        out += kept;
+      }
     }
-    forgotten_ = false;
   }
   // After a clear the cells are repainted anyway; a scroll only saves bytes
   // when the old picture is still there to move.
-  if (!erased && !cleared && scrolls > 0) scroll(out, scrolls);
+  if (!cleared && scrolls > 0) scroll(out, scrolls);
   for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
   if (cursorVisible) cursor_.shape(out, shape);
   setBackground(out, 0);

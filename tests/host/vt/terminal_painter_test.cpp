@@ -310,3 +310,35 @@ TEST(TerminalPainter, AMoveFromThePendingWrapLandsWhereTheModelSays) {
 }
 
 }  // namespace kromatik
+
+namespace kromatik {
+
+// A new screen whose first rows are those the terminal shows keeps them:
+// only the rows that differ cost bytes, and the picture is the model's.
+TEST(TerminalPainter, ANewScreenKeepsTheRowsThatStay) {
+  const auto screen = [](ScreenModel& model, const std::string& body) {
+    model.clear();
+    model.writeChars("TurboLane Pocarro Driver Color Utility v1.0");
+    model.newLine();
+    model.writeChars("Writes one of twelve colour schemes into a 96-byte TurboLane driver file.");
+    model.newLine();
+    model.newLine();
+    model.writeChars(body);
+  };
+  Emulator emulator(25, 80);
+  TerminalPainter painter({});
+  ScreenModel model;
+  screen(model, "Enter short filename of driver file including .DRV extension, type QUIT to exit.");
+  emulator.feed(painter.paint(model, false, CursorShape::kUnderline));
+  // The menu: most rows differ, the title and the notice do not.
+  std::string menu = "Current driver file: car.drv";
+  for (int row = 0; row < 14; ++row) menu += std::string(80 - (row == 0 ? 28 : 0), ' ') + "[" + std::to_string(row) + "] scheme";
+  screen(model, menu);
+  const std::string bytes = painter.paint(model, false, CursorShape::kUnderline);
+  emulator.feed(bytes);
+  expectShows(emulator, model, 25, 80);
+  EXPECT_EQ(bytes.find("TurboLane Pocarro"), std::string::npos) << "the title rows were sent again";
+  EXPECT_EQ(bytes.find("Writes one of"), std::string::npos) << "the notice was sent again";
+}
+
+}  // namespace kromatik
