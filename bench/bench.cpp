@@ -192,6 +192,33 @@ void bigFolderFigures() {
   row("the same run in a folder of one file", std::to_string(smallPeak) + " kB", "what the folder adds is the difference");
 }
 
+// CPU to take in 1 MB pasted at the file prompt, beside cat taking the same
+// bytes in raw mode.
+void pasteFigures() {
+  std::string paste;
+  for (int i = 0; paste.size() < (1u << 20); ++i) paste += "paste " + std::to_string(i) + " ";
+  paste.resize(1u << 20);
+  const auto cpuFor = [&](const Launch& launch, bool prompt) {
+    TerminalSession s(launch);
+    if (prompt) s.waitForRow(6, "?");
+    quiet(s);
+    const long long before = cpuNs(s.pid());
+    for (std::size_t at = 0; at < paste.size(); at += 4096) {
+      s.send(std::string_view(paste).substr(at, 4096));
+      s.settle(0, 50);
+    }
+    s.settle(200);
+    return static_cast<double>(cpuNs(s.pid()) - before) / 1e6;
+  };
+  TempDirectory dir;
+  Launch cat({"-c", "stty raw -echo; exec cat >/dev/null"});
+  cat.program = "/bin/sh";
+  const double own = cpuFor(Launch({}, dir.path()), true), floor = cpuFor(cat, false);
+  row("1 MB pasted at the prompt: CPU", num(own, 1) + " ms", "");
+  row("  cat taking the same in raw mode", num(floor, 1) + " ms", "");
+  row("  the paste against cat", num(own / floor, 1), "target <= 5");
+}
+
 // --apply and --show over 10,000 driver files, against a C floor doing the
 // same file work; and the peak memory at 1,000 and 10,000 files.
 void batchFigures(const std::string& floorPath) {
@@ -398,6 +425,7 @@ int main(int argc, char** argv) {
     row("peak resident memory, dialog", std::to_string(std::max(atFirstScreen, peakKb(s.pid()))) + " kB");
   }
   bigFolderFigures();
+  pasteFigures();
   if (argc > 5) batchFigures(argv[5]);
   return 0;
 }

@@ -137,6 +137,7 @@ void PosixTerminal::armEmergencyRestore() {
 void PosixTerminal::showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
   if (screenFd_ < 0) return;
   screen_->show(model, cursorVisible, shape);
+  if (!pendingBells_.empty()) write({});
   if (std::string restore = screen_->emergencyRestore(); restore != emergency_) {
     emergency_ = std::move(restore);
     armEmergencyRestore();
@@ -193,7 +194,9 @@ ScreenSize PosixTerminal::screenSize() {
 }
 
 void PosixTerminal::write(std::string_view bytes) {
-  if (screenFd_ >= 0) writeAll(screenFd_, bytes);
+  if (screenFd_ < 0) return;
+  if (pendingBells_.empty()) return writeAll(screenFd_, bytes);
+  writeAll(screenFd_, std::exchange(pendingBells_, {}) + std::string(bytes));
 }
 
 void PosixTerminal::writeStream(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
@@ -201,6 +204,8 @@ void PosixTerminal::writeStream(std::string_view bytes) { writeAll(STDOUT_FILENO
 void PosixTerminal::bell() {
   if (dumb_ && isatty(STDOUT_FILENO) == 1)
     writeStream("\a");  // a dumb terminal still rings
+  else if (outputTty_)
+    pendingBells_ += '\a';  // rings with the next refresh, in its one write: a paste costs no write a key
   else
     write("\a");
 }

@@ -67,7 +67,8 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   std::unique_ptr<VtScreen> screen_;
   std::unique_ptr<VtKeyboard> keyboard_;
   std::string emergency_;
-  std::vector<Key> typedWhileAsking_;  // keys that came in while the cursor was asked for
+  std::vector<Key> typedWhileAsking_;
+  std::string pendingBells_;  // rung with the next write to the screen  // keys that came in while the cursor was asked for
 };
 
 }  // namespace kromatik
