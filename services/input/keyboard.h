@@ -24,8 +24,12 @@ class Keyboard {
 
   bool redirected() const { return redirected_; }
 
-  // Takes in whatever the terminal has, without waiting.
-  void pump() { read(0); }
+  // A look at the terminal once the keys read so far are used up: a burst
+  // (a paste) is read in chunks, not a look a key. Events are seen always.
+  void pump() {
+    if (keys_.empty()) read(0);
+    else popEvents();
+  }
   // Blocks until a key, a signal or the end of a lone ESC's wait; at once
   // when a key or a request is already waiting (while paused: a request).
   void waitForInput();
