@@ -125,7 +125,72 @@ void TerminalPainter::scroll(std::string& out, int count) {
   cursorRow_ = cursorColumn_ = 0;
 }
 
+// A row whose text moved right or left from a column on (a character put
+// in or taken out of an entry) is cheaper with the terminal's own insert or
+// delete of characters (ICH, DCH) and only the new characters written:
+// whichever of that and rewriting costs less is sent.
 void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int row) {
+  const std::optional<Shift> shift = shiftIn(model, row);
+  if (!shift) return paintCells(out, model, row);
+  TerminalPainter shifted = *this;
+  std::string viaShift;
+  shifted.applyShift(viaShift, row, *shift);
+  shifted.paintCells(viaShift, model, row);
+  std::string rewritten;
+  paintCells(rewritten, model, row);
+  if (viaShift.size() < rewritten.size()) {
+    *this = shifted;
+    out += viaShift;
+  } else {
+    out += rewritten;
+  }
+}
+
+// The smallest shift of the row's cells from its first change on that
+// leaves them as the model has them: +k when k cells came in, -k when k went
+// out. Only where the row is the terminal's whole width and holds no swatch,
+// so that nothing beyond the screen or coloured moves.
+std::optional<TerminalPainter::Shift> TerminalPainter::shiftIn(const ScreenModel& model, int row) const {
+  constexpr int kLongestShift = 8;
+  const int width = visibleColumns();
+  if (width != columns_) return std::nullopt;
+  int first = 0;
+  for (int c = 1; c <= width; ++c) {
+    if (model.swatch(row, c) || shown(row, c).swatch || !shown(row, c).touched) return std::nullopt;
+    if (!first && mustSend(model, row, c)) first = c;
+  }
+  if (!first || first == width) return std::nullopt;
+  const auto same = [&](int modelColumn, int shownColumn) {
+    return model.touched(row, modelColumn) && model.cell(row, modelColumn) == shown(row, shownColumn).code;
+  };
+  for (int k = 1; k <= kLongestShift && first + k <= width; ++k) {
+    bool inserted = true, deleted = true;
+    for (int c = first + k; c <= width && inserted; ++c) inserted = same(c, c - k);
+    for (int c = first; c + k <= width && deleted; ++c) deleted = same(c, c + k);
+    if (inserted) return Shift{first, k};
+    if (deleted) return Shift{first, -k};
+  }
+  return std::nullopt;
+}
+
+void TerminalPainter::applyShift(std::string& out, int row, Shift shift) {
+  const int width = visibleColumns();
+  const int k = shift.count > 0 ? shift.count : -shift.count;
+  moveTo(out, row, shift.column);
+  setBackground(out, 0);  // what comes in is a blank of the current background
+  out += "\x1b[";
+  if (k > 1) appendNumber(out, k);
+  out += shift.count > 0 ? '@' : 'P';
+  if (shift.count > 0) {
+    for (int c = width; c >= shift.column + k; --c) shown(row, c) = shown(row, c - k);
+    for (int c = shift.column; c < shift.column + k; ++c) shown(row, c) = Shown{ScreenModel::kBlank, true, 0};
+  } else {
+    for (int c = shift.column; c + k <= width; ++c) shown(row, c) = shown(row, c + k);
+    for (int c = width - k + 1; c <= width; ++c) shown(row, c) = Shown{ScreenModel::kBlank, true, 0};
+  }
+}
+
+void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int row) {
   const int width = visibleColumns();
   // The run of touched blanks that ends the row can go with one erase.
   int tail = width + 1;

@@ -1,7 +1,8 @@
 // Brings a terminal up to date with the screen model: only the cells that
 // changed since the last paint, as one string of control sequences.
 //
-// Sequences used: CUP (ESC[r;cH), CUF (ESC[nC), CR, LF, EL (ESC[K),
+// Sequences used: CUP (ESC[r;cH), CUF (ESC[nC), CR, LF, EL (ESC[K), ICH
+// and DCH (ESC[n@, ESC[nP) where a row's text moved,
 // ED (ESC[2J), DECSTBM (ESC[t;br, ESC[r) around scrolls, SGR 0;37;40 and 0,
 // DECTCEM (ESC[?25h/l), DECSCUSR (ESC[n q) or the Linux console's ESC[?nc,
 // and for colour swatches SGR 48;2;r;g;b or 48;5;n and 40. When the cursor
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -54,7 +56,14 @@ class TerminalPainter {
   bool mustSend(const ScreenModel& model, int row, int column) const;
   void eraseAll(std::string& out);
   void scroll(std::string& out, int count);
+  // k cells put in at a column (count k) or taken out there (count -k).
+  struct Shift {
+    int column, count;
+  };
   void paintRow(std::string& out, const ScreenModel& model, int row);
+  std::optional<Shift> shiftIn(const ScreenModel& model, int row) const;
+  void applyShift(std::string& out, int row, Shift shift);
+  void paintCells(std::string& out, const ScreenModel& model, int row);
   void writeCell(std::string& out, const ScreenModel& model, int row, int column);
   // Sets the background for the next cells: a swatch, or 0 for black.
   void setBackground(std::string& out, std::uint32_t swatch);

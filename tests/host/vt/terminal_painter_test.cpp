@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -339,6 +340,58 @@ TEST(TerminalPainter, ANewScreenKeepsTheRowsThatStay) {
   expectShows(emulator, model, 25, 80);
   EXPECT_EQ(bytes.find("TurboLane Pocarro"), std::string::npos) << "the title rows were sent again";
   EXPECT_EQ(bytes.find("Writes one of"), std::string::npos) << "the notice was sent again";
+}
+
+}  // namespace kromatik
+
+namespace kromatik {
+
+// A character put in or taken out in the middle of a varied entry costs the
+// terminal's insert or delete and the one character, within a row or where
+// the tail wraps to the next, and the picture is the model's after each.
+TEST(TerminalPainter, MidLineEditsUseTheTerminalsInsertAndDelete) {
+  std::string entry;
+  for (int i = 0; entry.size() < 100; ++i) entry += "drv" + std::to_string(i * 7) + "-";
+  const struct {
+    const char* what;
+    std::size_t length;  // of the entry, from row 6 column 3
+    bool insert;
+    std::size_t most;
+  } cases[] = {
+      {"insert in a 60-character entry", 60, true, 8},
+      {"delete in a 60-character entry", 60, false, 8},
+      {"insert where the tail wraps", 100, true, 24},
+      {"delete where the tail wraps", 100, false, 24},
+  };
+  for (const auto& c : cases) {
+    std::string line = entry.substr(0, c.length);
+    Emulator emulator(25, 80);
+    TerminalPainter painter({});
+    ScreenModel model;
+    model.clear();
+    model.placeCursor(6, 3);
+    model.writeChars(line);
+    const std::size_t at = 30;
+    model.placeCursor(6, 3 + static_cast<int>(at));  // moved there with Left, as a user edits
+    emulator.feed(painter.paint(model, true, CursorShape::kUnderline));
+    const std::string before = line;
+    if (c.insert)
+      line.insert(at, "Q");
+    else
+      line.erase(at, 1);
+    model.placeCursor(6, 3 + static_cast<int>(at));
+    model.writeChars(line.substr(at));
+    if (!c.insert) model.writeChars(" ");
+    model.placeCursor(6, (c.insert ? 4 : 3) + static_cast<int>(at));
+    const std::string bytes = painter.paint(model, true, CursorShape::kUnderline);
+    emulator.feed(bytes);
+    expectShows(emulator, model, 25, 80);
+    EXPECT_EQ(emulator.cursor(), std::make_pair(model.row(), model.column())) << c.what;
+    // At most one insert or delete a row the entry covers.
+    const std::size_t shifts = std::count(bytes.begin(), bytes.end(), '@') + std::count(bytes.begin(), bytes.end(), 'P');
+    EXPECT_LE(shifts, c.length > 77 ? 2u : 1u) << c.what;
+    EXPECT_LE(bytes.size(), c.most) << c.what << ": " << testing::PrintToString(bytes);
+  }
 }
 
 }  // namespace kromatik
