@@ -51,7 +51,9 @@ void appendUtf8(std::string& out, uint32_t c) {
   }
 }
 
-[[noreturn]] void execProgram(const Launch& launch) {
+// clockFd, where given, gets the steady clock's nanoseconds just before the
+// exec: where a start-up measurement starts.
+[[noreturn]] void execProgram(const Launch& launch, int clockFd = -1) {
   if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
   setenv("TERM", "xterm-256color", 1);
   setenv("LANG", "C.UTF-8", 1);
@@ -63,6 +65,11 @@ void appendUtf8(std::string& out, uint32_t c) {
   for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
+  if (clockFd >= 0) {
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch()).count();
+    [[maybe_unused]] ssize_t n = write(clockFd, &now, sizeof now);
+  }
   execvp(program.c_str(), argv.data());
   _exit(127);
 }
@@ -118,9 +125,14 @@ TerminalSession::TerminalSession(const Launch& launch)
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows_);
   ws.ws_col = static_cast<unsigned short>(columns_);
+  int clock[2] = {-1, -1};
+  if (pipe2(clock, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) execProgram(launch);
+  if (pid_ == 0) execProgram(launch, clock[1]);
+  close(clock[1]);
+  if (read(clock[0], &execNs_, sizeof execNs_) != sizeof execNs_) execNs_ = 0;
+  close(clock[0]);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 

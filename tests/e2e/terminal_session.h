@@ -70,6 +70,8 @@ class TerminalSession {
   const std::string& output() const { return output_; }
   // When the last byte of output arrived (steady clock, nanoseconds).
   long long lastOutputNs() const { return lastOutputNs_; }
+  // When the child was about to exec the program (the same clock).
+  long long execNs() const { return execNs_; }
 
   // The exit status once the program has ended, or nothing at the deadline.
   std::optional<int> waitForExit(int timeoutMs = 5000);
@@ -91,6 +93,7 @@ class TerminalSession {
   VTermScreen* screen_ = nullptr;
   std::string output_;
   long long lastOutputNs_ = 0;
+  long long execNs_ = 0;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
   bool cursorBlink_ = true;
