@@ -164,7 +164,10 @@ void KeyDecoder::escape(std::uint8_t byte, std::vector<Key>& keys) {
   switch (byte) {
     case '[': alt_ = alt; state_ = State::kCsi; return;
     case 'O': alt_ = alt; state_ = State::kSs3; return;
-    case ']': state_ = State::kOsc; return;  // Alt+], or the terminal's answer
+    case ']':  // Alt+], or the terminal's answer
+      if (alt) keys.push_back(Key::character(kEsc));
+      state_ = State::kOsc;
+      return;
     case kEsc:
       // ESC ESC: Alt with the sequence that follows, or Esc twice.
       if (alt) keys.push_back(Key::character(kEsc));

@@ -78,6 +78,7 @@ TEST(KeyDecoder, AnswersAboutTheCursorAreReplies) {
       {"\x1b]12;red", {}, {chr('1'), chr('2'), chr(';'), chr('r'), chr('e'), chr('d')}},
       {"\x1b]car.drv\r", {}, {chr('c'), chr('a'), chr('r'), chr('.'), chr('d'), chr('r'), chr('v'), chr(13)}},
       {"\x1b]1\x1b[D", {}, {chr('1'), ext(scan::kLeft)}},
+      {"\x1b\x1b]x", {}, {chr(27), chr('x')}},  // Esc, then Alt+] (no key) and x
   };
   for (const auto& c : cases) {
     KeyDecoder decoder(true);
