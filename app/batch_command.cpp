@@ -22,18 +22,18 @@ int hexDigit(char c) {
 }
 
 // A scheme key (either letter case), or one or two colours.
-bool parseApply(std::string_view spec, BatchCommand& command) {
+bool parseApply(std::string_view wanted, BatchCommand& command) {
   for (const ColorScheme& scheme : kSchemeCatalogue) {
-    if (isKey(spec, scheme.key())) {
+    if (isKey(wanted, scheme.key())) {
       command.primary = scheme.primary;
       command.secondary = scheme.secondary;
       return true;
     }
   }
-  const std::size_t slash = spec.find('/');
-  const std::optional<RgbTriple> primary = colourFromHex(spec.substr(0, slash));
+  const std::size_t slash = wanted.find('/');
+  const std::optional<RgbTriple> primary = colourFromHex(wanted.substr(0, slash));
   const std::optional<RgbTriple> secondary =
-      slash == std::string_view::npos ? primary : colourFromHex(spec.substr(slash + 1));
+      slash == std::string_view::npos ? primary : colourFromHex(wanted.substr(slash + 1));
   if (!primary || !secondary) return false;
   command.primary = *primary;
   command.secondary = *secondary;
