@@ -153,12 +153,13 @@ unsigned popRaisedSignals() {
   // the wait saw it readable): a signal in between leaves its flag and its
   // byte both, so the next wait wakes and finds it. No order of signals can
   // leave a byte without a flag to wake a wait for nothing, for ever.
+  if (raised.load(std::memory_order_relaxed) == 0) return 0;  // the common case: no locked instruction
   const unsigned events = raised.exchange(0);
   if (events & kEventBreak) breakPending = false;
   return events;
 }
 
-bool popContinued() { return continued.exchange(false); }
+bool popContinued() { return continued.load(std::memory_order_relaxed) && continued.exchange(false); }
 
 void markEnding() { ending = true; }
 

@@ -48,9 +48,14 @@ std::optional<Key> Keyboard::popKey() {
   return key;
 }
 
-const Key* Keyboard::peek() {
-  pump();
-  return keys_.empty() || watcher_.pending() ? nullptr : &keys_.front();
+std::size_t Keyboard::popRun(std::string& codes, std::size_t most, bool (*takes)(const Key&)) {
+  std::size_t count = 0;
+  for (pump(); count < most && !keys_.empty() && !watcher_.pending() && takes(keys_.front()); ++count) {
+    codes += static_cast<char>(keys_.front().code);
+    keys_.pop_front();
+    pump();
+  }
+  return count;
 }
 
 void Keyboard::discard() {

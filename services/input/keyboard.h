@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "host/host_terminal.h"
 #include "core/key.h"
@@ -28,7 +29,6 @@ class Keyboard {
   // (a paste) is read in chunks, not a look a key. Events are seen always.
   void pump() {
     if (keys_.empty()) read(0);
-    else popEvents();
   }
   // Blocks until a key, a signal or the end of a lone ESC's wait; at once
   // when a key or a request is already waiting (while paused: a request).
@@ -36,8 +36,10 @@ class Keyboard {
   // The oldest waiting key (console input); none while a request waits to
   // be taken, so that it acts before the keys that came with it.
   std::optional<Key> popKey();
-  // The oldest waiting key, left in place.
-  const Key* peek();
+  // The keys waiting in a row that takes accepts, appended to codes as
+  // their character codes, up to most: a burst handed out at once. None
+  // while a request is pending.
+  std::size_t popRun(std::string& codes, std::size_t most, bool (*takes)(const Key&));
   // Drops every waiting key.
   void discard();
 
@@ -55,7 +57,9 @@ class Keyboard {
 
  private:
   void read(int timeoutMs);
-  void popEvents() { watcher_.event(events_.popEvents()); }
+  void popEvents() {
+    if (const unsigned events = events_.popEvents()) watcher_.event(events);
+  }
 
   static constexpr std::chrono::milliseconds kBurst{10};
 

@@ -37,10 +37,14 @@ Text LineInput::editLine() {
     }
     // Characters typed ahead go into the line together, with one redraw.
     std::string group(1, static_cast<char>(key.code));
-    while (group.size() < kGroupLimit) {
-      const std::optional<Key> more = nextTypedKey();
-      if (!more) break;
-      group += static_cast<char>(more->code);
+    if (keyboard_.redirected()) {
+      while (group.size() < kGroupLimit) {
+        const std::optional<Key> more = nextTypedKey();
+        if (!more) break;
+        group += static_cast<char>(more->code);
+      }
+    } else {
+      keyboard_.popRun(group, kGroupLimit - group.size(), &LineEditor::isTyped);
     }
     perform(editor, editor.insert(group));
   }
@@ -77,20 +81,16 @@ Key LineInput::keyFromByte(std::uint8_t byte) const {
   return Key::character(byte);
 }
 
-// The next key of the group being gathered, if one is already there.
+// The next byte of redirected input for the group being gathered, if it
+// types a character; another key is held for later.
 std::optional<Key> LineInput::nextTypedKey() {
-  if (keyboard_.redirected()) {
-    if (!held_) {
-      const std::optional<std::uint8_t> byte = keyboard_.readByte();
-      if (!byte) return std::nullopt;
-      held_ = keyFromByte(*byte);
-    }
-    if (!LineEditor::isTyped(*held_)) return std::nullopt;
-    return std::exchange(held_, std::nullopt);
+  if (!held_) {
+    const std::optional<std::uint8_t> byte = keyboard_.readByte();
+    if (!byte) return std::nullopt;
+    held_ = keyFromByte(*byte);
   }
-  const Key* waiting = keyboard_.peek();
-  if (!waiting || !LineEditor::isTyped(*waiting)) return std::nullopt;
-  return keyboard_.popKey();
+  if (!LineEditor::isTyped(*held_)) return std::nullopt;
+  return std::exchange(held_, std::nullopt);
 }
 
 Key LineInput::nextKey(LineEditor& editor) {
