@@ -55,10 +55,8 @@ std::string json(std::string_view text) {
   return out + "\"";
 }
 
-std::string jsonOrNull(const ColorScheme* scheme, bool key) {
-  if (!scheme) return "null";
-  return key ? json(std::string(1, upperCase(scheme->key()))) : json(scheme->displayName);
-}
+// A scheme's key as the output shows it: a letter in upper case.
+std::string keyText(const ColorScheme& scheme) { return std::string(1, upperCase(scheme.key())); }
 
 // The words for why a file was refused.
 std::string reasonFor(const ServiceFailure& failure, DriverFiles& files, const std::string& path) {
@@ -105,7 +103,7 @@ void list(Format format, BatchOutput& output) {
   for (const ColorScheme& scheme : kSchemeCatalogue) width = std::max(width, scheme.displayName.size());
   Listing listing(format, output);
   for (const ColorScheme& scheme : kSchemeCatalogue) {
-    const std::string key(1, upperCase(scheme.key())), name(scheme.displayName);
+    const std::string key = keyText(scheme), name(scheme.displayName);
     const std::string primary = hexColour(scheme.primary), secondary = hexColour(scheme.secondary);
     listing.item(key + "  " + name + std::string(width - name.size(), ' ') + "  " + primary + "  " + secondary,
                  key + "\t" + name + "\t" + primary + "\t" + secondary,
@@ -168,13 +166,12 @@ int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& outpu
       const std::string p = hexColour(primary), s = hexColour(secondary);
       if (!applying) {
         const ColorScheme* scheme = schemeOf(primary, secondary);
-        const std::string key = scheme ? std::string(1, upperCase(scheme->key())) : "";
-        const std::string named = scheme ? key + " " + std::string(scheme->displayName) : "-";
+        const std::string key = scheme ? keyText(*scheme) : "", name = scheme ? std::string(scheme->displayName) : "";
+        const std::string named = scheme ? key + " " + name : "-";
         listing.item(plain(path) + "  " + p + "  " + s + "  " + named,
-                     plain(path) + "\t" + p + "\t" + s + "\t" + key + "\t" +
-                         (scheme ? std::string(scheme->displayName) : ""),
+                     plain(path) + "\t" + p + "\t" + s + "\t" + key + "\t" + name,
                      "{\"file\": " + json(path) + ", \"primary\": " + json(p) + ", \"secondary\": " + json(s) +
-                         ", \"key\": " + jsonOrNull(scheme, true) + ", \"name\": " + jsonOrNull(scheme, false) + "}");
+                         ", \"key\": " + (scheme ? json(key) : "null") + ", \"name\": " + (scheme ? json(name) : "null") + "}");
         continue;
       }
       const std::string before = p + "/" + s, after = hexColour(command.primary) + "/" + hexColour(command.secondary);

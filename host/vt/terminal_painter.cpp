@@ -54,6 +54,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   const bool cleared = model.clearCount() != seenClears_;
   seenScrolls_ = model.scrollCount();
   seenClears_ = model.clearCount();
+  bool painted = false;  // every row already brought up to date
   if (cleared || forgotten_) {
     bool unknown = false;
     bool allTouched = true;
@@ -84,12 +85,14 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
       } else {
         out += kept;
       }
+      painted = true;
     }
   }
   // After a clear the cells are repainted anyway; a scroll only saves bytes
   // when the old picture is still there to move.
   if (!cleared && scrolls > 0) scroll(out, scrolls);
-  for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
+  if (!painted)
+    for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
   if (cursorVisible) cursor_.shape(out, shape);
   setBackground(out, 0);
   placeCursor(out, model);
