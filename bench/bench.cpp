@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,9 +61,9 @@ char processState(pid_t pid) {
 }
 
 // Waits until the program is blocked and has been quiet for a while.
-void quiet(TerminalSession& s) {
+void quiet(TerminalSession& s, int quietMs = kQuietMs) {
   for (int turn = 0; turn < 100; ++turn) {
-    s.settle(kQuietMs, 5000);
+    s.settle(quietMs, 5000);
     const char state = processState(s.pid());
     if (state != 'R') return;
   }
@@ -89,24 +90,6 @@ struct Spread {
 Spread spread(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return {v[v.size() / 2], v.front(), v.back()};
-}
-
-// Milliseconds from the start of the process to the last byte of its first
-// screen.
-// From just before the exec, in the child, to the screen's last byte: the
-// pseudo-terminal's set-up is on neither side.
-double firstScreenMs(const Launch& launch) {
-  TerminalSession s(launch);
-  quiet(s);
-  return static_cast<double>(s.lastOutputNs() - s.execNs()) / 1e6;
-}
-
-// The median of the ratios of each round, the rounds interleaved so that a
-// loaded moment weighs on both sides alike.
-double medianRatio(const std::vector<double>& own, const std::vector<double>& floor) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < own.size() && i < floor.size(); ++i) ratios.push_back(own[i] / floor[i]);
-  return ratios.empty() ? 0 : spread(ratios).median;
 }
 
 bool haveDialog() { return system("command -v dialog >/dev/null 2>&1") == 0; }
@@ -266,50 +249,84 @@ void batchFigures(const std::string& floorPath) {
       "the arguments themselves are ~200 kB");
 }
 
-}  // namespace
+// The parts to run: all, or those KROMATIK_BENCH names (blank-separated:
+// screens edits startup idle folder paste batch).
+bool wanted(const char* part) {
+  const char* chosen = std::getenv("KROMATIK_BENCH");
+  if (chosen == nullptr || *chosen == '\0') return true;
+  std::istringstream words(chosen);
+  for (std::string word; words >> word;)
+    if (word == part) return true;
+  return false;
+}
 
-int main(int argc, char** argv) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const std::string floorProgram = argc > 1 ? argv[1] : "";
-  TempDirectory dir;
-  dir.write("CAR.DRV", std::string(96, 'c'));
-  const bool peer = haveDialog();
+struct Tools {
+  std::string floor, floorDynamic, fullyStatic, fullyShared, batchFloor;
+};
 
-  std::printf("| %-46s | %22s | %-28s |\n", "measure", "figure", "note");
-  std::printf("|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(24, '-').c_str(), std::string(30, '-').c_str());
+std::size_t screenRatioFor(TerminalSession& s, const std::string& keys, const char* what) {
+  const std::size_t bytes = bytesFor(s, keys);
+  row(what, ratio(bytes, visibleCharacters(s)));
+  return bytes;
+}
 
-  // Bytes to the terminal, beside each screen's visible characters. Each
-  // screen's bytes are taken before its characters are counted.
+// What a painter that knew the old picture must send at least for a new
+// one: each row that differs written once from its first column (reached
+// by CR LF from the row above, else by a cursor position), with an erase
+// where the old row was longer, and the cursor put in place.
+std::size_t changedRowsFloor(const std::vector<std::string>& before, const TerminalSession& after) {
+  std::size_t bytes = 0;
+  int lastWritten = -1;
+  for (int r = 1; r <= 25; ++r) {
+    const std::string now = after.row(r), was = before[static_cast<std::size_t>(r - 1)];
+    if (now == was) continue;
+    bytes += lastWritten == r - 1 ? 2 : std::string("\x1b[" + std::to_string(r) + "H").size();
+    bytes += now.size() + (was.size() > now.size() ? 3 : 0);  // ESC [ K
+    lastWritten = r;
+  }
+  const auto [cursorRow, cursorColumn] = after.cursor();
+  return bytes + ("\x1b[" + std::to_string(cursorRow + 1) + ";" + std::to_string(cursorColumn + 1) + "H").size();
+}
+
+std::vector<std::string> rowsOf(const TerminalSession& s) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 25; ++r) rows.push_back(s.row(r));
+  return rows;
+}
+
+std::size_t screenFigures(const TempDirectory& dir) {
   std::size_t menuBytes = 0;
-  const auto screenRatio = [](TerminalSession& s, const std::string& keys) {
-    const std::size_t bytes = bytesFor(s, keys);
-    return ratio(bytes, visibleCharacters(s));
-  };
   {
     TerminalSession s({{}, dir.path()});
     quiet(s);
     row("file prompt: bytes / visible", ratio(s.output().size(), visibleCharacters(s)));
     bytesFor(s, "car.drv");
-    menuBytes = bytesFor(s, "\r");
-    row("menu: bytes / visible", ratio(menuBytes, visibleCharacters(s)));
+    menuBytes = screenRatioFor(s, "\r", "menu: bytes / visible");
     bytesFor(s, "zz");
     row("menu prompt redrawn after the unknown entry zz", std::to_string(bytesFor(s, "\r")) + " bytes", "target <= 8");
     bytesFor(s, "3");
-    row("result: bytes / visible", screenRatio(s, "\r"));
+    screenRatioFor(s, "\r", "result: bytes / visible");
     bytesFor(s, " ");
     bytesFor(s, "d\r");
     row("typed at the end of a line", std::to_string(bytesFor(s, "x")) + " bytes", "target <= 4");
     row("Backspace at the end", std::to_string(bytesFor(s, "\x7f")) + " bytes", "target <= 4");
-    bytesFor(s, std::string(60, 'a') + "b");  // a 61-character entry
-    for (int i = 0; i < 30; ++i) bytesFor(s, "\x1b[D");
-    bytesFor(s, "\x1b[2~");  // insert mode
-    row("insert mid-line, 61 characters: bytes", std::to_string(bytesFor(s, "w")) + " bytes", "tail 31, target <= 39");
-    bytesFor(s, "\x1b[D");
-    row("Backspace mid-line, 62 characters: bytes", std::to_string(bytesFor(s, "\x7f")) + " bytes",
-        "tail 32 + a blank, target <= 41");
     bytesFor(s, "\x1b");
     bytesFor(s, "none.drv");
-    row("not-found: bytes / visible", screenRatio(s, "\r"));
+    screenRatioFor(s, "\r", "not-found: bytes / visible");
+  }
+  {
+    // The menu after the prompt keeps the title and the notice: only the
+    // rows that change need sending.
+    TerminalSession s(Launch({}, dir.path()).with("NO_COLOR", "1"));
+    quiet(s);
+    bytesFor(s, "car.drv");
+    const std::vector<std::string> before = rowsOf(s);
+    const std::size_t bytes = bytesFor(s, "\r");
+    const std::size_t floor = changedRowsFloor(before, s);
+    row("menu after the prompt, NO_COLOR: bytes", std::to_string(bytes) + " bytes", "");
+    row("  the changed rows written once", std::to_string(floor) + " bytes", "");
+    row("  the menu against that floor", num(static_cast<double>(bytes) / static_cast<double>(floor), 2),
+        "target <= 1.05");
   }
   {
     TerminalSession s({{"/?"}, dir.path()});
@@ -321,126 +338,225 @@ int main(int argc, char** argv) {
     quiet(s);
     row("direct run's first screen (menu): bytes / visible", ratio(s.output().size(), visibleCharacters(s)),
         "with 24 colour swatches");
+  }
+  {
+    // One session at a time: the first holds its file locked.
     TerminalSession plain(Launch({"car.drv"}, dir.path()).with("NO_COLOR", "1"));
     quiet(plain);
     row("the same without swatches (NO_COLOR)", ratio(plain.output().size(), visibleCharacters(plain)));
   }
-  std::size_t peerMenuBytes = 0;
-  if (peer) {
-    TerminalSession s(dialogMenu());
-    quiet(s);
-    peerMenuBytes = s.output().size();
-    row("peer: dialog --menu first screen: bytes / visible", ratio(peerMenuBytes, visibleCharacters(s)));
-    // dialog turns on application cursor keys: Down is ESC O B there.
-    row("peer: one Down key", std::to_string(bytesFor(s, "\x1bOB")) + " bytes");
-    row("menu bytes against the peer's first screen", num(static_cast<double>(menuBytes) / peerMenuBytes, 2),
-        "target <= 0.25");
-    Launch input;
-    input.program = "dialog";
-    input.arguments = {"--inputbox", "Enter short filename", "10", "72", std::string(60, 'a') + "b"};
-    TerminalSession edit(input);
-    quiet(edit);
-    row("peer: dialog --inputbox, Backspace at the end", std::to_string(bytesFor(edit, "\x7f")) + " bytes");
-    bytesFor(edit, "b");
-    for (int i = 0; i < 30; ++i) bytesFor(edit, "\x1bOD");
-    row("peer: dialog --inputbox, insert mid-line", std::to_string(bytesFor(edit, "w")) + " bytes");
-  } else {
-    row("peer: dialog", "missing", "install dialog to compare");
-  }
+  return menuBytes;
+}
 
-  // Time from exec to the first complete screen.
-  const std::string fullyStatic = argc > 2 ? argv[2] : "", fullyShared = argc > 3 ? argv[3] : "";
-  const std::string dynamicFloor = argc > 4 ? argv[4] : "";
-  std::vector<double> own, direct, floor, other, asStatic, asShared, floorDynamic;
-  for (int i = 0; i < kRuns; ++i) {
-    own.push_back(firstScreenMs(Launch({}, dir.path())));
-    direct.push_back(firstScreenMs(Launch({"car.drv"}, dir.path())));
-    if (!floorProgram.empty()) {
-      Launch launch;
-      launch.program = floorProgram;
-      floor.push_back(firstScreenMs(launch));
-    }
-    for (auto [path, times] : {std::pair{&fullyStatic, &asStatic}, std::pair{&fullyShared, &asShared},
-                               std::pair{&dynamicFloor, &floorDynamic}}) {
-      if (path->empty()) continue;
-      Launch launch({}, dir.path());
-      launch.program = *path;
-      times->push_back(firstScreenMs(launch));
-    }
-    if (peer) other.push_back(firstScreenMs(dialogMenu()));
-  }
-  const auto timing = [](const char* what, const std::vector<double>& v) {
-    const Spread s = spread(v);
-    row(what, num(s.median, 2) + " ms", "spread " + num(s.low, 2) + " to " + num(s.high, 2) + " ms");
-    return s.median;
-  };
-  timing("exec to first screen: kromatik (median of 100)", own);
-  timing("exec to first screen: kromatik car.drv", direct);
-  if (!floor.empty()) {
-    timing("exec to first screen: floor", floor);
-    row("kromatik against the floor", num(medianRatio(own, floor), 2), "median of the rounds' ratios");
-    row("kromatik car.drv against the floor", num(medianRatio(direct, floor), 2), "");
-    if (!asStatic.empty()) {
-      timing("  fully static", asStatic);
-      row("  linked fully static, against the floor", num(medianRatio(asStatic, floor), 2));
-    }
-    if (!asShared.empty()) {
-      timing("  fully shared", asShared);
-      row("  libstdc++ shared too, against the floor", num(medianRatio(asShared, floor), 2));
-    }
-    if (!floorDynamic.empty()) {
-      // The fair floor for a program that loads glibc, as a Debian package must.
-      timing("exec to first screen: floor linked dynamically", floorDynamic);
-      row("kromatik against the dynamic floor", num(medianRatio(own, floorDynamic), 2), "target <= 1.10");
-      row("kromatik car.drv against the dynamic floor", num(medianRatio(direct, floorDynamic), 2), "target <= 1.15");
-    }
-  }
-  if (peer) {
-    timing("exec to first screen: dialog", other);
-    row("dialog against kromatik", num(medianRatio(other, own), 2));
-  }
+// A 60-character entry of varied text: an edit in its middle shifts a tail
+// whose every cell changes.
+const std::string kVariedEntry = "TurboLane 350Z, Celica & X2 RX-8: shale green/olive drab #42";
 
-  // CPU used while idle, and the peak memory of a whole interactive run.
+Launch peerInputBox(const char* program) {
+  Launch launch;
+  launch.program = program;
+  launch.arguments = {"--inputbox", "Enter short filename", "10", "72", kVariedEntry};
+  return launch;
+}
+
+// Insert, then Backspace, 30 characters from the end of the entry. Peers
+// take Left as the terminal's application-mode key.
+void midLineEdits(TerminalSession& s, const char* who, const char* left, const char* insertMode = "") {
+  for (int i = 0; i < 30; ++i) bytesFor(s, left);
+  bytesFor(s, insertMode);
+  row((std::string(who) + ": insert mid-line").c_str(), std::to_string(bytesFor(s, "w")) + " bytes",
+      "target <= 8");
+  row((std::string(who) + ": Backspace mid-line").c_str(), std::to_string(bytesFor(s, "\x7f")) + " bytes",
+      "target <= 8");
+}
+
+void editFigures(const TempDirectory& dir) {
   {
-    TerminalSession usage({{"/?"}, dir.path()});
-    quiet(usage);
-    long long before = cpuNs(usage.pid());
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    row("CPU idle 3 s at the usage key wait", std::to_string(cpuNs(usage.pid()) - before) + " ns", "target 0");
-
     TerminalSession s({{}, dir.path()});
     quiet(s);
-    before = cpuNs(s.pid());
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    row("CPU idle 3 s at the file prompt", std::to_string(cpuNs(s.pid()) - before) + " ns", "target 0");
-    bytesFor(s, "car.drv\r");
-    before = cpuNs(s.pid());
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    row("CPU idle 3 s at the menu", std::to_string(cpuNs(s.pid()) - before) + " ns", "target 0");
-
-    // Apply latency: from the Enter of a scheme key to the complete result.
-    std::vector<double> applies;
-    for (int i = 0; i < kRuns; ++i) {
-      bytesFor(s, "x");
-      const long long sent = nowNs();
-      s.send("\r");
-      s.waitForRow(9, "Press any key to continue...");
-      quiet(s);
-      applies.push_back(static_cast<double>(s.lastOutputNs() - sent) / 1e6);
-      bytesFor(s, " ");
+    bytesFor(s, kVariedEntry);
+    midLineEdits(s, "kromatik, 60 varied characters", "\x1b[D", "\x1b[2~");
+  }
+  for (const char* peer : {"dialog", "whiptail"}) {
+    if (system((std::string("command -v ") + peer + " >/dev/null 2>&1").c_str()) != 0) {
+      row((std::string("peer: ") + peer).c_str(), "missing", "install it to compare");
+      continue;
     }
-    timing("apply latency: Enter to complete result", applies);
-    row("peak resident memory, whole interactive run", std::to_string(peakKb(s.pid())) + " kB");
-  }
-  if (peer) {
-    TerminalSession s(dialogMenu());
+    TerminalSession s(peerInputBox(peer));
     quiet(s);
-    const long atFirstScreen = peakKb(s.pid());
-    bytesFor(s, "\x1b[B");
-    row("peak resident memory, dialog", std::to_string(std::max(atFirstScreen, peakKb(s.pid()))) + " kB");
+    midLineEdits(s, (std::string("peer: ") + peer + " --inputbox").c_str(), "\x1bOD");
   }
-  bigFolderFigures();
-  pasteFigures();
-  if (argc > 5) batchFigures(argv[5]);
+}
+
+void peerMenuFigures(std::size_t menuBytes) {
+  TerminalSession s(dialogMenu());
+  quiet(s);
+  const std::size_t peerMenuBytes = s.output().size();
+  row("peer: dialog --menu first screen: bytes / visible", ratio(peerMenuBytes, visibleCharacters(s)));
+  // dialog turns on application cursor keys: Down is ESC O B there.
+  row("peer: one Down key", std::to_string(bytesFor(s, "\x1bOB")) + " bytes");
+  if (menuBytes != 0)
+    row("menu bytes against the peer's first screen", num(static_cast<double>(menuBytes) / peerMenuBytes, 2),
+        "target <= 0.25");
+}
+
+// Enough rounds that two runs agree within 0.05; KROMATIK_BENCH_ROUNDS
+// sets fewer for a quick look.
+int startRounds() {
+  const char* rounds = std::getenv("KROMATIK_BENCH_ROUNDS");
+  return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 300;
+}
+constexpr int kStartQuietMs = 25;
+
+// From just before the exec, in the child, to the screen's last byte: the
+// pseudo-terminal's set-up is on neither side.
+double firstScreenMs(const Launch& launch) {
+  TerminalSession s(launch);
+  quiet(s, kStartQuietMs);
+  return static_cast<double>(s.lastOutputNs() - s.execNs()) / 1e6;
+}
+
+std::string firstScreenBytes(const Launch& launch) {
+  TerminalSession s(launch);
+  quiet(s);
+  return s.output();
+}
+
+Launch floorWriting(const std::string& program, const std::string& bytes) {
+  Launch launch;
+  launch.program = program;
+  return launch.with("FLOOR_SCREEN", bytes);
+}
+
+// The median of the ratios of each round, the rounds interleaved so that a
+// loaded moment weighs on both sides alike; with the medians of the odd and
+// the even rounds, which say how far one run can be trusted.
+std::string ratioOfRounds(const std::vector<double>& own, const std::vector<double>& floor) {
+  std::vector<double> all, odd, even;
+  for (std::size_t i = 0; i < own.size() && i < floor.size(); ++i) {
+    all.push_back(own[i] / floor[i]);
+    (i % 2 ? odd : even).push_back(own[i] / floor[i]);
+  }
+  if (odd.empty() || even.empty()) return "-";
+  return num(spread(all).median, 2) + " (halves " + num(spread(even).median, 2) + ", " + num(spread(odd).median, 2) +
+         ")";
+}
+
+void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
+  const Launch prompt({}, dir.path()), direct({"car.drv"}, dir.path());
+  const std::string promptBytes = firstScreenBytes(prompt), directBytes = firstScreenBytes(direct);
+  struct Side {
+    const char* what;
+    Launch launch;
+    std::vector<double> ms;
+  };
+  std::vector<Side> sides = {{"kromatik", prompt, {}}, {"kromatik car.drv", direct, {}}};
+  const auto add = [&](const char* what, const std::string& program, Launch launch) {
+    if (program.empty()) return;
+    launch.program = program;
+    sides.push_back({what, launch, {}});
+  };
+  add("floor, dynamic, the prompt's bytes", tools.floorDynamic, floorWriting("", promptBytes));
+  add("floor, dynamic, the menu's bytes", tools.floorDynamic, floorWriting("", directBytes));
+  add("floor, static, the prompt's bytes", tools.floor, floorWriting("", promptBytes));
+  add("kromatik linked fully static", tools.fullyStatic, prompt);
+  add("kromatik linked fully shared", tools.fullyShared, prompt);
+  if (peer) sides.push_back({"dialog --menu", dialogMenu(), {}});
+  for (int round = 0; round < startRounds(); ++round)
+    for (Side& side : sides) side.ms.push_back(firstScreenMs(side.launch));
+
+  const auto times = [&](const char* what) -> const std::vector<double>& {
+    for (const Side& side : sides)
+      if (std::string(side.what) == what) return side.ms;
+    static const std::vector<double> none;
+    return none;
+  };
+  for (const Side& side : sides) {
+    const Spread s = spread(side.ms);
+    row(("exec to first screen: " + std::string(side.what)).c_str(), num(s.median, 2) + " ms",
+        "spread " + num(s.low, 2) + " to " + num(s.high, 2) + " ms");
+  }
+  const auto compare = [&](const char* what, const char* own, const char* floor, const char* note) {
+    if (times(own).empty() || times(floor).empty()) return;
+    row(what, ratioOfRounds(times(own), times(floor)), note);
+  };
+  std::printf("(%d interleaved rounds; the prompt is %zu bytes, the direct run's menu %zu)\n", startRounds(),
+              promptBytes.size(), directBytes.size());
+  compare("kromatik against the dynamic floor", "kromatik", "floor, dynamic, the prompt's bytes", "target <= 1.10");
+  compare("kromatik car.drv against the dynamic floor", "kromatik car.drv", "floor, dynamic, the menu's bytes",
+          "target <= 1.15");
+  compare("fully static against the static floor", "kromatik linked fully static",
+          "floor, static, the prompt's bytes", "");
+  compare("fully shared against the dynamic floor", "kromatik linked fully shared",
+          "floor, dynamic, the prompt's bytes", "");
+  compare("dialog against kromatik", "dialog --menu", "kromatik", "");
+}
+
+void idleFigures(const TempDirectory& dir, bool peer) {
+  TerminalSession usage({{"/?"}, dir.path()});
+  quiet(usage);
+  long long before = cpuNs(usage.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  row("CPU idle 3 s at the usage key wait", std::to_string(cpuNs(usage.pid()) - before) + " ns", "target 0");
+
+  TerminalSession s({{}, dir.path()});
+  quiet(s);
+  before = cpuNs(s.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  row("CPU idle 3 s at the file prompt", std::to_string(cpuNs(s.pid()) - before) + " ns", "target 0");
+  bytesFor(s, "car.drv\r");
+  before = cpuNs(s.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  row("CPU idle 3 s at the menu", std::to_string(cpuNs(s.pid()) - before) + " ns", "target 0");
+
+  // Apply latency: from the Enter of a scheme key to the complete result.
+  std::vector<double> applies;
+  for (int i = 0; i < kRuns; ++i) {
+    bytesFor(s, "x");
+    const long long sent = nowNs();
+    s.send("\r");
+    s.waitForRow(9, "Press any key to continue...");
+    quiet(s);
+    applies.push_back(static_cast<double>(s.lastOutputNs() - sent) / 1e6);
+    bytesFor(s, " ");
+  }
+  const Spread a = spread(applies);
+  row("apply latency: Enter to complete result", num(a.median, 2) + " ms",
+      "spread " + num(a.low, 2) + " to " + num(a.high, 2) + " ms");
+  row("peak resident memory, whole interactive run", std::to_string(peakKb(s.pid())) + " kB");
+  if (peer) {
+    TerminalSession d(dialogMenu());
+    quiet(d);
+    const long atFirstScreen = peakKb(d.pid());
+    bytesFor(d, "\x1bOB");
+    row("peak resident memory, dialog", std::to_string(std::max(atFirstScreen, peakKb(d.pid()))) + " kB");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // Absolute, as the programs run in a folder of their own.
+  const auto argument = [&](int i) {
+    char resolved[4096];
+    return std::string(argc <= i ? "" : realpath(argv[i], resolved) ? resolved : argv[i]);
+  };
+  const Tools tools{argument(1), argument(4), argument(2), argument(3), argument(5)};
+  TempDirectory dir;
+  dir.write("CAR.DRV", std::string(96, 'c'));
+  const bool peer = haveDialog();
+
+  std::printf("| %-46s | %22s | %-28s |\n", "measure", "figure", "note");
+  std::printf("|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(24, '-').c_str(), std::string(30, '-').c_str());
+  std::size_t menuBytes = 0;
+  if (wanted("screens")) menuBytes = screenFigures(dir);
+  if (wanted("screens") && peer) peerMenuFigures(menuBytes);
+  if (wanted("edits")) editFigures(dir);
+  if (wanted("startup")) startupFigures(dir, tools, peer);
+  if (wanted("idle")) idleFigures(dir, peer);
+  if (wanted("folder")) bigFolderFigures();
+  if (wanted("paste")) pasteFigures();
+  if (wanted("batch") && !tools.batchFloor.empty()) batchFigures(tools.batchFloor);
   return 0;
 }

@@ -1,15 +1,13 @@
-/* The floor: a trivial static program that shows a screen and waits for a
-   key, to compare start-up against. */
+/* The floor: a trivial program that writes the bytes the benchmark gives
+   it (the program's own first screen, byte for byte) and waits for a key,
+   to compare start-up against. */
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
-static const char screen[] =
-    "\x1b[H\x1b[2JTurboLane Pocarro Driver Color Utility v1.0\r\n"
-    "Writes one of twelve colour schemes into a 96-byte TurboLane driver file.\r\n\r\n"
-    "Enter short filename of driver file including .DRV extension, type QUIT to exit.\r\n"
-    "? ";
-
 int main(void) {
+  const char* screen = getenv("FLOOR_SCREEN");
   char key;
-  if (write(1, screen, sizeof screen - 1) < 0) return 1;
+  if (screen == NULL || write(1, screen, strlen(screen)) < 0) return 1;
   return read(0, &key, 1) < 0;
 }

@@ -27,35 +27,35 @@ constexpr char32_t kCodePage437[256] = {
     U'≡', U'±',  U'≥', U'≤', U'⌠', U'⌡', U'÷',  U'≈', U'°',  U'∙', U'·',  U'√', U'ⁿ', U'²',  U'■', U'\u00A0',
 };
 
-std::string encodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
+// Each code's UTF-8 bytes, made by the compiler: the first paint finds
+// them ready.
+struct Utf8Glyph {
+  char bytes[3];
+  std::uint8_t length;
+};
+
+constexpr Utf8Glyph encodeUtf8(char32_t c) {
+  if (c < 0x80) return {{static_cast<char>(c), 0, 0}, 1};
+  if (c < 0x800) return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+  return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (c & 0x3F))},
+          3};
 }
 
-const std::array<std::string, 256>& utf8Table() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (int i = 0; i < 256; ++i) t[i] = encodeUtf8(kCodePage437[i]);
-    return t;
-  }();
+constexpr std::array<Utf8Glyph, 256> kUtf8Table = [] {
+  std::array<Utf8Glyph, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = encodeUtf8(kCodePage437[i]);
   return table;
-}
+}();
 
 }  // namespace
 
 char32_t glyphCodePoint(std::uint8_t code) { return kCodePage437[code]; }
 
-std::string_view glyphUtf8(std::uint8_t code) { return utf8Table()[code]; }
+std::string_view glyphUtf8(std::uint8_t code) {
+  const Utf8Glyph& glyph = kUtf8Table[code];
+  return {glyph.bytes, glyph.length};
+}
 
 char glyphAscii(std::uint8_t code) {
   if (code == 0) return ' ';

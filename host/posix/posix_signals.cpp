@@ -121,23 +121,22 @@ void handle(int sig, void (*handler)(int), bool keepIgnored = false) {
 }  // namespace
 
 void installSignalHandlers() {
-  if (wakePipe[0] < 0 && pipe(wakePipe) == 0) {
-    for (int fd : wakePipe) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
+  // Without the pipe a signal still raises its flag; only a wait is not cut short.
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
   for (int sig : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT}) handle(sig, onSignal);
   handle(SIGHUP, onSignal, true);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP}) handle(sig, onFatalSignal);
+  signal(SIGPIPE, SIG_IGN);  // a closed reader is a failed write
+  signal(SIGXFSZ, SIG_IGN);  // past the file-size limit a write fails with EFBIG
+  signal(SIGTTOU, SIG_IGN);
+}
+
+void installRareSignalHandlers() {
   // Every other signal whose default ends the process: the terminal is
   // handed back first, then the signal takes its course.
   for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR})
     handle(sig, onFatalSignal, true);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, onFatalSignal, true);
-  signal(SIGPIPE, SIG_IGN);  // a closed reader is a failed write
-  signal(SIGXFSZ, SIG_IGN);  // past the file-size limit a write fails with EFBIG
-  signal(SIGTTOU, SIG_IGN);
 }
 
 int signalWakeFd() { return wakePipe[0]; }

@@ -6,7 +6,13 @@
 
 namespace kromatik {
 
+// The signals a terminal sends and the program's own faults: before the
+// terminal is set raw.
 void installSignalHandlers();
+// The other signals whose default ends the process (the user's, the
+// timers', the real-time ones): some fifty calls that can wait until the
+// first screen is out.
+void installRareSignalHandlers();
 // The read end of the self-pipe: readable when a signal came.
 int signalWakeFd();
 // Empties the self-pipe; for the wait that saw it readable, before it takes

@@ -124,7 +124,7 @@ void PosixTerminal::enterRawMode() {
   if (modeFd_ == screenFd_ || (inputTty_ && (outputTty_ || dumb_))) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(modeFd_, TCSADRAIN, &raw) != 0) return;
+  if (tcsetattr(modeFd_, TCSANOW, &raw) != 0) return;  // nothing of ours is out yet to drain
   rawSettings_ = raw;
   raw_ = true;
   armEmergencyRestore();
@@ -132,6 +132,11 @@ void PosixTerminal::enterRawMode() {
 
 void PosixTerminal::armEmergencyRestore() {
   if (raw_) kromatik::setEmergencyRestore(screenFd_ >= 0 ? screenFd_ : modeFd_, &saved_, emergency_.c_str());
+}
+
+void PosixTerminal::armRareSignals() {
+  if (std::exchange(rareSignalsArmed_, true)) return;
+  installRareSignalHandlers();
 }
 
 void PosixTerminal::showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
@@ -229,6 +234,7 @@ InputEvent PosixTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
 
 InputEvent PosixTerminal::readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) {
   count = 0;
+  if (timeoutMs != 0) armRareSignals();  // the first wait: the first screen is out
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
   const int ready = poll(fds, 2, timeoutMs);
   if (ready > 0 && (fds[1].revents & POLLIN)) {

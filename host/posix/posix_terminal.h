@@ -53,6 +53,9 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   // After a stop the program did not ask for: raw mode again, as it was set.
   void retakeAfterStop();
   void armEmergencyRestore();
+  // The handlers that can wait for the first screen, installed at the first
+  // wait for input.
+  void armRareSignals();
 
   bool dumb_ = false;  // TERM unset, empty or "dumb"
   bool inputTty_ = false;
@@ -67,8 +70,9 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   std::unique_ptr<VtScreen> screen_;
   std::unique_ptr<VtKeyboard> keyboard_;
   std::string emergency_;
-  std::vector<Key> typedWhileAsking_;
-  std::string pendingBells_;  // rung with the next write to the screen  // keys that came in while the cursor was asked for
+  std::vector<Key> typedWhileAsking_;  // keys that came in while the cursor was asked for
+  std::string pendingBells_;  // rung with the next write to the screen
+  bool rareSignalsArmed_ = false;
 };
 
 }  // namespace kromatik

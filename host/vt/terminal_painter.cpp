@@ -39,9 +39,19 @@ int TerminalPainter::visibleRows() const { return std::min(rows_, ScreenModel::k
 int TerminalPainter::visibleColumns() const { return std::min(columns_, ScreenModel::kColumns); }
 
 bool TerminalPainter::mustSend(const ScreenModel& model, int row, int column) const {
-  if (!model.touched(row, column)) return false;
+  const Cell& m = model.at(row, column);
   const Shown& s = shown(row, column);
-  return !s.touched || s.code != model.cell(row, column) || s.swatch != model.swatch(row, column);
+  return m.touched && (!s.touched || s.code != m.code || s.swatch != m.swatch);
+}
+
+// Most rows of most paints are as the terminal shows them: one pass over
+// the row says so, before any shift or stretch is looked for.
+bool TerminalPainter::rowShown(const ScreenModel& model, int row) const {
+  const Cell* m = &model.at(row, 1);
+  const Shown* s = &shown(row, 1);
+  for (int c = 0; c < visibleColumns(); ++c)
+    if (m[c].touched && (!s[c].touched || s[c].code != m[c].code || s[c].swatch != m[c].swatch)) return false;
+  return true;
 }
 
 std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
@@ -133,6 +143,7 @@ void TerminalPainter::scroll(std::string& out, int count) {
 // delete of characters (ICH, DCH) and only the new characters written:
 // whichever of that and rewriting costs less is sent.
 void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int row) {
+  if (rowShown(model, row)) return;
   const std::optional<Shift> shift = shiftIn(model, row);
   if (!shift) return paintCells(out, model, row);
   TerminalPainter shifted = *this;

@@ -54,6 +54,7 @@ class TerminalPainter {
   int visibleRows() const;
   int visibleColumns() const;
   bool mustSend(const ScreenModel& model, int row, int column) const;
+  bool rowShown(const ScreenModel& model, int row) const;
   void eraseAll(std::string& out);
   void scroll(std::string& out, int count);
   // k cells put in at a column (count k) or taken out there (count -k).
