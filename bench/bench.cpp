@@ -205,10 +205,17 @@ void pasteFigures() {
   TempDirectory dir;
   Launch cat({"-c", "stty raw -echo; exec cat >/dev/null"});
   cat.program = "/bin/sh";
-  const double own = cpuFor(Launch({}, dir.path()), true), floor = cpuFor(cat, false);
-  row("1 MB pasted at the prompt: CPU", num(own, 1) + " ms", "");
-  row("  cat taking the same in raw mode", num(floor, 1) + " ms", "");
-  row("  the paste against cat", num(own / floor, 1), "target <= 5");
+  // Rounds interleaved, as a paste's cost swings with how the chunks meet
+  // the reads.
+  std::vector<double> own, floor, ratios;
+  for (int round = 0; round < 9; ++round) {
+    own.push_back(cpuFor(Launch({}, dir.path()), true));
+    floor.push_back(cpuFor(cat, false));
+    ratios.push_back(own.back() / floor.back());
+  }
+  row("1 MB pasted at the prompt: CPU", num(spread(own).median, 1) + " ms", "median of 9");
+  row("  cat taking the same in raw mode", num(spread(floor).median, 1) + " ms", "");
+  row("  the paste against cat", num(spread(ratios).median, 1), "target <= 5, median of the rounds' ratios");
 }
 
 // --apply and --show over 10,000 driver files, against a C floor doing the

@@ -3,7 +3,7 @@
 namespace kromatik {
 
 InputEvent VtKeyboard::readKeys(std::vector<Key>& keys, int timeoutMs) {
-  std::uint8_t bytes[256];
+  std::uint8_t bytes[4096];  // a pseudo-terminal hands over up to this much of a paste at once
   int count = 0;
   const InputEvent event = source_.readBytes(bytes, sizeof bytes, count, timeoutMs);
   if (event != InputEvent::kInput) return event;

@@ -20,16 +20,16 @@ void Keyboard::read(int timeoutMs) {
     popEvents();
     return;
   }
-  std::vector<Key> keys;
-  const InputEvent event = source_.readKeys(keys, timeoutMs);
+  read_.clear();
+  const InputEvent event = source_.readKeys(read_, timeoutMs);
   popEvents();
   if (event == InputEvent::kEnd) {
     ended_ = true;
     watcher_.hangup();  // the terminal has gone
     return;
   }
-  for (const Key& key : keys)
-    if (std::optional<Key> kept = watcher_.see(key)) keys_.push_back(*kept);
+  for (Key& key : read_)
+    if (watcher_.see(key)) keys_.push_back(key);
 }
 
 void Keyboard::waitForInput() {

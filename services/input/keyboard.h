@@ -6,9 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/host_terminal.h"
 #include "core/key.h"
@@ -63,10 +63,33 @@ class Keyboard {
 
   static constexpr std::chrono::milliseconds kBurst{10};
 
+  // The waiting keys, oldest first: read from the front and emptied whole
+  // once all are taken, so a paste costs no allocation a key.
+  class KeyQueue {
+   public:
+    bool empty() const { return next_ == keys_.size(); }
+    std::size_t size() const { return keys_.size() - next_; }
+    const Key& front() const { return keys_[next_]; }
+    void pop_front() {
+      if (++next_ == keys_.size()) clear();
+    }
+    void push_back(const Key& key) { keys_.push_back(key); }
+    void clear() {
+      keys_.clear();
+      next_ = 0;
+    }
+
+   private:
+    std::vector<Key> keys_;
+    std::size_t next_ = 0;
+  };
+
+
   TerminalKeys& source_;
   TerminalEvents& events_;
   std::chrono::steady_clock::time_point lastLook_{};
-  std::deque<Key> keys_;
+  KeyQueue keys_;
+  std::vector<Key> read_;  // the keys of one read, before the watcher sees them
   KeyboardWatcher watcher_;
   bool redirected_;
   bool ended_ = false;

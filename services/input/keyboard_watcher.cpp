@@ -6,25 +6,26 @@
 
 namespace kromatik {
 
-std::optional<Key> KeyboardWatcher::see(const Key& key) {
+bool KeyboardWatcher::see(Key& key) {
   if (paused_) {
     // While paused every key is consumed: Ctrl+Num Lock and Insert do
     // nothing, Ctrl+PrtSc still toggles the echo, and any other key (break
     // included) ends the pause.
-    if (key.kind == Key::Kind::kPause || key.isExtended(scan::kInsert)) return std::nullopt;
+    if (key.kind == Key::Kind::kPause || key.isExtended(scan::kInsert)) return false;
     if (key.kind == Key::Kind::kEcho)
       requests_.echo = true;
     else
       requests_.pause = true;
-    return std::nullopt;
+    return false;
   }
   switch (key.kind) {
-    case Key::Kind::kBreak: requests_.breakKey = true; return std::nullopt;
-    case Key::Kind::kPause: requests_.pause = true; return std::nullopt;
+    case Key::Kind::kBreak: requests_.breakKey = true; return false;
+    case Key::Kind::kPause: requests_.pause = true; return false;
     case Key::Kind::kEcho:
       requests_.echo = true;
-      return Key::extended(scan::kCtrlPrtSc);  // not consumed: pollKey sees 0 and 114
-    default: return key;
+      key = Key::extended(scan::kCtrlPrtSc);  // not consumed: pollKey sees 0 and 114
+      return true;
+    default: return true;
   }
 }
 

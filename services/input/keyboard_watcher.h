@@ -3,7 +3,6 @@
 // request flags, which checkBreak takes, and consumes the keys a pause eats.
 #pragma once
 
-#include <optional>
 #include <utility>
 
 #include "core/key.h"
@@ -24,8 +23,8 @@ struct Requests {
 
 class KeyboardWatcher {
  public:
-  // The key that goes on to the keyboard buffer, if any.
-  std::optional<Key> see(const Key& key);
+  // Whether the key goes on to the keyboard buffer, as it is left.
+  bool see(Key& key);
   // HostEvent bits.
   void event(unsigned events);
   void hangup() { requests_.hangup = true; }
