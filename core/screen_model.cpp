@@ -6,6 +6,12 @@ namespace kromatik {
 
 ScreenModel::ScreenModel() = default;
 
+void ScreenModel::reset() {
+  cells_.fill(Cell{});
+  row_ = column_ = 1;
+  scrollCount_ = clearCount_ = 0;
+}
+
 void ScreenModel::placeCursor(int row, int column) {
   row_ = row;
   column_ = column;

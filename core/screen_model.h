@@ -32,6 +32,8 @@ class ScreenModel {
   static constexpr std::uint8_t kBlank = ' ';
 
   ScreenModel();
+  // As a new model, in place: no second model on the stack to page in.
+  void reset();
 
   int row() const { return row_; }
   int column() const { return column_; }

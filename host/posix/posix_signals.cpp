@@ -187,7 +187,14 @@ void setEmergencyRestore(int fd, const termios* settings, const char* bytes) {
   haveRestoreSettings = settings != nullptr;
   strncpy(restoreBytes, bytes, sizeof restoreBytes - 1);
   restoreBytes[sizeof restoreBytes - 1] = '\0';
-  snprintf(restorePath, sizeof restorePath, "/proc/self/fd/%d", fd);
+  // By hand: the printf family would be pages of code to map at start.
+  char digits[12];
+  int count = 0;
+  for (unsigned n = fd < 0 ? 0u : static_cast<unsigned>(fd); count == 0 || n > 0; n /= 10)
+    digits[count++] = static_cast<char>('0' + n % 10);
+  char* at = restorePath + strlen(strcpy(restorePath, "/proc/self/fd/"));
+  while (count > 0) *at++ = digits[--count];
+  *at = '\0';
   restoreFd = fd;
 }
 

@@ -80,21 +80,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
       // old picture; what is unknown must be erased anyway.
       eraseAll(out);
     } else if (cleared) {
-      // A new screen over a known picture: the rows it keeps need no bytes.
-      // Whichever of erasing and repainting, or changing what differs, is
-      // shorter is sent.
-      TerminalPainter erasing = *this;
-      std::string erased;
-      erasing.eraseAll(erased);
-      for (int r = 1; r <= visibleRows(); ++r) erasing.paintRow(erased, model, r);
-      std::string kept;
-      for (int r = 1; r <= visibleRows(); ++r) paintRow(kept, model, r);
-      if (erased.size() < kept.size()) {
-        *this = erasing;
-        out += erased;
-      } else {
-        out += kept;
-      }
+      paintOverKnown(out, model);
       painted = true;
     }
   }
@@ -146,14 +132,57 @@ void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int r
   if (rowShown(model, row)) return;
   const std::optional<Shift> shift = shiftIn(model, row);
   if (!shift) return paintCells(out, model, row);
-  TerminalPainter shifted = *this;
+  paintShiftedRow(out, model, row, *shift);
+}
+
+// The two ways are weighed apart from the common path, so that the stack
+// they take is paged in only when a new screen comes over a known picture,
+// or a row's text moved.
+
+// A new screen over a known picture: the rows it keeps need no bytes.
+// Whichever of erasing and repainting, or changing what differs, is shorter
+// is sent.
+void TerminalPainter::paintOverKnown(std::string& out, const ScreenModel& model) {
+  TerminalPainter erasing = *this;
+  std::string erased;
+  erasing.eraseAll(erased);
+  for (int r = 1; r <= visibleRows(); ++r) erasing.paintRow(erased, model, r);
+  std::string kept;
+  for (int r = 1; r <= visibleRows(); ++r) paintRow(kept, model, r);
+  if (erased.size() < kept.size()) {
+    *this = erasing;
+    out += erased;
+  } else {
+    out += kept;
+  }
+}
+
+// Painting one row changes only that row's record and the cursor and
+// background: those are kept aside while the other way is tried.
+TerminalPainter::RowState TerminalPainter::rowState(int row) const {
+  RowState state{{}, cursorRow_, cursorColumn_, background_};
+  std::copy_n(&shown(row, 1), ScreenModel::kColumns, state.cells.begin());
+  return state;
+}
+
+void TerminalPainter::restoreRow(int row, const RowState& state) {
+  std::copy(state.cells.begin(), state.cells.end(), &shown(row, 1));
+  cursorRow_ = state.cursorRow;
+  cursorColumn_ = state.cursorColumn;
+  background_ = state.background;
+}
+
+void TerminalPainter::paintShiftedRow(std::string& out, const ScreenModel& model, int row, Shift shift) {
+  const RowState before = rowState(row);
   std::string viaShift;
-  shifted.applyShift(viaShift, row, *shift);
-  shifted.paintCells(viaShift, model, row);
+  applyShift(viaShift, row, shift);
+  paintCells(viaShift, model, row);
+  const RowState shifted = rowState(row);
+  restoreRow(row, before);
   std::string rewritten;
   paintCells(rewritten, model, row);
   if (viaShift.size() < rewritten.size()) {
-    *this = shifted;
+    restoreRow(row, shifted);
     out += viaShift;
   } else {
     out += rewritten;
@@ -174,6 +203,10 @@ std::optional<TerminalPainter::Shift> TerminalPainter::shiftIn(const ScreenModel
     if (!first && mustSend(model, row, c)) first = c;
   }
   if (!first || first == width) return std::nullopt;
+  // Moving blanks gains nothing: text typed at the end of a line is written.
+  bool textToMove = false;
+  for (int c = first; c <= width && !textToMove; ++c) textToMove = shown(row, c).code != ScreenModel::kBlank;
+  if (!textToMove) return std::nullopt;
   const auto same = [&](int modelColumn, int shownColumn) {
     return model.touched(row, modelColumn) && model.cell(row, modelColumn) == shown(row, shownColumn).code;
   };

@@ -62,6 +62,15 @@ class TerminalPainter {
     int column, count;
   };
   void paintRow(std::string& out, const ScreenModel& model, int row);
+  [[gnu::noinline]] void paintOverKnown(std::string& out, const ScreenModel& model);
+  struct RowState {
+    std::array<Cell, ScreenModel::kColumns> cells;
+    int cursorRow, cursorColumn;
+    std::uint32_t background;
+  };
+  RowState rowState(int row) const;
+  void restoreRow(int row, const RowState& state);
+  [[gnu::noinline]] void paintShiftedRow(std::string& out, const ScreenModel& model, int row, Shift shift);
   std::optional<Shift> shiftIn(const ScreenModel& model, int row) const;
   void applyShift(std::string& out, int row, Shift shift);
   void paintCells(std::string& out, const ScreenModel& model, int row);

@@ -15,7 +15,7 @@ void ScreenOutput::beginOutput() {
   const bool deferred = start_ == Start::kDeferred;
   start_ = Start::kKnown;
   if (!host_.hasScreen()) return;
-  if (deferred) screen_ = ScreenModel();  // laid out again from the real start
+  if (deferred) screen_.reset();  // laid out again from the real start
   const CursorPosition at = host_.startPosition();
   screen_.placeCursor(at.row, at.column);
   if (at.row == ScreenModel::kRows) {
