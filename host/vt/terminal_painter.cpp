@@ -38,12 +38,6 @@ void TerminalPainter::forget() {
 int TerminalPainter::visibleRows() const { return std::min(rows_, ScreenModel::kRows); }
 int TerminalPainter::visibleColumns() const { return std::min(columns_, ScreenModel::kColumns); }
 
-bool TerminalPainter::mustSend(const ScreenModel& model, int row, int column) const {
-  const Cell& m = model.at(row, column);
-  const Shown& s = shown(row, column);
-  return m.touched && (!s.touched || s.code != m.code || s.swatch != m.swatch);
-}
-
 // Most rows of most paints are as the terminal shows them: one pass over
 // the row says so, before any shift or stretch is looked for.
 bool TerminalPainter::rowShown(const ScreenModel& model, int row) const {
@@ -307,52 +301,83 @@ void TerminalPainter::setBackground(std::string& out, std::uint32_t swatch) {
 
 namespace {
 
+int digitsOf(int n) {
+  int digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
 // ESC [ n X, the count left out where it is 1.
-std::string cursorSequence(int n, char final) {
-  std::string out = "\x1b[";
-  if (n != 1) out += std::to_string(n);
-  return out + final;
+int sequenceLength(int n) { return n == 1 ? 3 : 3 + digitsOf(n); }
+
+void appendSequence(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) appendNumber(out, n);
+  out += final;
 }
 
 }  // namespace
 
 // Moves the cursor by the shortest bytes that surely get there: relative
 // moves, CR, BS and LF where the cursor's place is known, else the absolute
-// form. LF is used only above the last row, so it never scrolls.
+// form. LF is used only above the last row, so it never scrolls. The ways
+// are weighed by their lengths, and only the shortest is written.
 void TerminalPainter::moveTo(std::string& out, int row, int column) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
-  std::string best = "\x1b[";
-  if (row != 1 || column != 1) {
-    appendNumber(best, row);
-    if (column != 1) {
-      best += ';';
-      appendNumber(best, column);
-    }
-  }
-  best += 'H';
+  enum class Way { kAbsolute, kFromColumn, kFromStart } way = Way::kAbsolute;
+  int best = 3 + (row != 1 || column != 1 ? digitsOf(row) + (column != 1 ? 1 + digitsOf(column) : 0) : 0);
+  // The vertical part, shared by both relative ways: up, down, or line feeds.
+  int up = 0, down = 0, lineFeeds = 0, vertical = 0;
   if (cursorRow_ != 0) {
-    std::string vertical;
     if (row < cursorRow_) {
-      vertical = cursorSequence(cursorRow_ - row, 'A');
+      up = cursorRow_ - row;
+      vertical = sequenceLength(up);
     } else if (row > cursorRow_) {
-      vertical = cursorSequence(row - cursorRow_, 'B');
-      if (row <= rows_ && row - cursorRow_ < static_cast<int>(vertical.size()))
-        vertical.assign(static_cast<std::size_t>(row - cursorRow_), '\n');
+      down = row - cursorRow_;
+      vertical = sequenceLength(down);
+      if (row <= rows_ && down < vertical) {
+        lineFeeds = down;
+        vertical = down;
+      }
     }
-    const auto consider = [&best](std::string candidate) {
-      if (candidate.size() < best.size()) best = std::move(candidate);
-    };
     // From the known column (not while a wrap is pending there), or from
     // column 1 after a CR.
+    const int by = column - cursorColumn_;
     if (cursorColumn_ != 0) {
-      const int by = column - cursorColumn_;
-      if (by == 0) consider(vertical);
-      if (by > 0) consider(vertical + cursorSequence(by, 'C'));
-      if (by < 0) consider(vertical + (-by <= 3 ? std::string(static_cast<std::size_t>(-by), '\b') : cursorSequence(-by, 'D')));
+      const int horizontal = by == 0 ? 0 : by > 0 ? sequenceLength(by) : -by <= 3 ? -by : sequenceLength(-by);
+      if (vertical + horizontal < best) {
+        best = vertical + horizontal;
+        way = Way::kFromColumn;
+      }
     }
-    consider(vertical + '\r' + (column > 1 ? cursorSequence(column - 1, 'C') : ""));
+    if (vertical + 1 + (column > 1 ? sequenceLength(column - 1) : 0) < best) way = Way::kFromStart;
   }
-  out += best;
+  if (way == Way::kAbsolute) {
+    out += "\x1b[";
+    if (row != 1 || column != 1) {
+      appendNumber(out, row);
+      if (column != 1) {
+        out += ';';
+        appendNumber(out, column);
+      }
+    }
+    out += 'H';
+  } else {
+    if (lineFeeds) out.append(static_cast<std::size_t>(lineFeeds), '\n');
+    else if (down) appendSequence(out, down, 'B');
+    else if (up) appendSequence(out, up, 'A');
+    const int by = column - cursorColumn_;
+    if (way == Way::kFromStart) {
+      out += '\r';
+      if (column > 1) appendSequence(out, column - 1, 'C');
+    } else if (by > 0) {
+      appendSequence(out, by, 'C');
+    } else if (by < 0 && -by <= 3) {
+      out.append(static_cast<std::size_t>(-by), '\b');
+    } else if (by < 0) {
+      appendSequence(out, -by, 'D');
+    }
+  }
   cursorRow_ = row;
   cursorColumn_ = column;
 }

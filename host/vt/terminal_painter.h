@@ -53,7 +53,12 @@ class TerminalPainter {
 
   int visibleRows() const;
   int visibleColumns() const;
-  bool mustSend(const ScreenModel& model, int row, int column) const;
+  // Asked for every cell of every paint: inline.
+  bool mustSend(const ScreenModel& model, int row, int column) const {
+    const Cell& m = model.at(row, column);
+    const Shown& s = shown(row, column);
+    return m.touched && (!s.touched || s.code != m.code || s.swatch != m.swatch);
+  }
   bool rowShown(const ScreenModel& model, int row) const;
   void eraseAll(std::string& out);
   void scroll(std::string& out, int count);

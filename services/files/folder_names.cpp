@@ -111,6 +111,19 @@ AliasBasis aliasBasis(std::string_view hostName) {
   return basis;
 }
 
+char aliasBaseFirst(std::string_view hostName) {
+  // Blanks and leading dots are dropped; a UTF-8 sequence or a character a
+  // short name cannot hold is '_'; a name of nothing else is "_".
+  for (const char c : hostName) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == ' ' || u == '.') continue;
+    if (u >= 0x80) return '_';
+    const char upper = upperCase(c);
+    return allowed(static_cast<unsigned char>(upper)) ? upper : '_';
+  }
+  return '_';
+}
+
 std::string aliasHash(std::string_view hostName) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (char c : hostName) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -124,6 +137,9 @@ FolderNames::FolderNames(Mode mode, std::string target, int depth) : mode_(mode)
     targetShortName_ = shortNameOf(target_);
     targetBasis_ = aliasBasis(target_);
     targetHashStem_ = hashStem(targetBasis_, aliasHash(target_));
+    stemFirst_ = targetBasis_.base.front();  // the hash stem's too
+  } else if (!target_.empty() && target_.front() != '*' && target_.front() != '?' && target_.front() != '.') {
+    stemFirst_ = target_.front();  // a literal first character of the pattern
   }
 }
 
@@ -193,9 +209,9 @@ void FolderNames::add(const FolderEntry& entry) {
   if (!entry.shortName.empty()) shortName = shortNameOf(entry.shortName);  // the host's own alias
   if (shortName) {
     kept = wantsShortName(*shortName) || (mode_ == Mode::kHostName && name == target_) ||
-           (aliasesCanMatch_ && tracksGroup(aliasBasis(name)));
+           (mayTrack(name) && tracksGroup(aliasBasis(name)));
     if (kept) owners_[*shortName].push_back(name);
-  } else if (aliasesCanMatch_) {
+  } else if (mayTrack(name)) {
     kept = addMember(aliasBasis(name), name);
   }
   if (kept && hidden) hidden_.insert(name);

@@ -42,6 +42,9 @@ struct AliasBasis {
   }
 };
 AliasBasis aliasBasis(std::string_view hostName);
+// The first character of aliasBasis(hostName).base, found without building
+// the basis: most names of a folder are passed over by it alone.
+char aliasBaseFirst(std::string_view hostName);
 // The four hexadecimal digits of the fixed hash of a host name.
 std::string aliasHash(std::string_view hostName);
 
@@ -89,6 +92,11 @@ class FolderNames {
   std::optional<std::string> assign(const Claim& claim, std::set<std::string>& used);
   bool wantsShortName(const std::string& upper) const;
   bool tracksGroup(const AliasBasis& basis) const;
+  // Whether the host name's group can be tracked at all, by its first
+  // character: a cheap look before its basis is built.
+  bool mayTrack(std::string_view hostName) const {
+    return aliasesCanMatch_ && (stemFirst_ == 0 || aliasBaseFirst(hostName) == stemFirst_);
+  }
   bool wantsHashForm(const AliasBasis& basis, const std::string& hash) const;
   bool selects(const NamedEntry& entry) const;
   // Whether the name is kept as a member of its group.
@@ -100,6 +108,9 @@ class FolderNames {
   HiddenNames hiddenNames_ = HiddenNames::kSkipped;
   bool complete_ = true;
   bool aliasesCanMatch_ = true;
+  // The first character every stem that can matter begins with, or 0 when
+  // any may (a pattern that starts with a wildcard).
+  char stemFirst_ = 0;
   // Of the host name asked for: its short name if it is one, its basis and
   // hash form.
   std::optional<std::string> targetShortName_;

@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       name += static_cast<char>(data[i]);
     }
   }
+  // The quick look at a name's first stem character agrees with its basis.
+  for (const std::string& host : folder)
+    if (aliasBaseFirst(host) != aliasBasis(host).base.front()) std::abort();
   FolderNames all = FolderNames::matching("*.*");
   for (const std::string& host : folder) all.add(host, host.front() == '.');
   std::set<std::string> hosts, shown;

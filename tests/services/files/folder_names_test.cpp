@@ -114,6 +114,14 @@ TEST(FolderNames, TheHashIsFixed) {
   EXPECT_EQ(aliasHash(""), "1CD9");  // FNV-1a of nothing, 811C9DC5, folded
 }
 
+// The quick look that passes most names of a folder over must agree with
+// the basis it stands in for, or a name would lose its place in the numbering.
+TEST(FolderNames, TheFirstStemCharacterIsTheBasisOwn) {
+  for (const char* host : {"car.drv", " .x.y", "...", "", " ", ".profile", "\xc3\xa9t\xc3\xa9.txt", "+plus", "\x7f", "a.",
+                           "\x01ctl", "~tilde", "  .  b", "\x80stray"})
+    EXPECT_EQ(aliasBaseFirst(host), aliasBasis(host).base.front()) << host;
+}
+
 TEST(FolderNames, ANameOrAnAliasSelectsItsOneEntry) {
   const std::vector<std::string> folder = {"CAR.DRV", "car.drv", "My Long Car Name.drv", "My Long Car Two.drv",
                                            "Race Car 1.drv", "Race Car 2.drv", "Race Car 3.drv", "Race Car 4.drv",
