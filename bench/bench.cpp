@@ -368,13 +368,11 @@ Launch peerInputBox(const char* program) {
 
 // Insert, then Backspace, 30 characters from the end of the entry. Peers
 // take Left as the terminal's application-mode key.
-void midLineEdits(TerminalSession& s, const char* who, const char* left, const char* insertMode = "") {
+void midLineEdits(TerminalSession& s, const char* who, const char* left, const char* insertMode, const char* note) {
   for (int i = 0; i < 30; ++i) bytesFor(s, left);
   bytesFor(s, insertMode);
-  row((std::string(who) + ": insert mid-line").c_str(), std::to_string(bytesFor(s, "w")) + " bytes",
-      "target <= 8");
-  row((std::string(who) + ": Backspace mid-line").c_str(), std::to_string(bytesFor(s, "\x7f")) + " bytes",
-      "target <= 8");
+  row((std::string(who) + ": insert mid-line").c_str(), std::to_string(bytesFor(s, "w")) + " bytes", note);
+  row((std::string(who) + ": Backspace mid-line").c_str(), std::to_string(bytesFor(s, "\x7f")) + " bytes", note);
 }
 
 void editFigures(const TempDirectory& dir) {
@@ -382,7 +380,7 @@ void editFigures(const TempDirectory& dir) {
     TerminalSession s({{}, dir.path()});
     quiet(s);
     bytesFor(s, kVariedEntry);
-    midLineEdits(s, "kromatik, 60 varied characters", "\x1b[D", "\x1b[2~");
+    midLineEdits(s, "kromatik, 60 varied characters", "\x1b[D", "\x1b[2~", "target <= 8");
   }
   for (const char* peer : {"dialog", "whiptail"}) {
     if (system((std::string("command -v ") + peer + " >/dev/null 2>&1").c_str()) != 0) {
@@ -391,7 +389,7 @@ void editFigures(const TempDirectory& dir) {
     }
     TerminalSession s(peerInputBox(peer));
     quiet(s);
-    midLineEdits(s, (std::string("peer: ") + peer + " --inputbox").c_str(), "\x1bOD");
+    midLineEdits(s, (std::string("peer: ") + peer + " --inputbox").c_str(), "\x1bOD", "", "");
   }
 }
 

@@ -41,10 +41,8 @@ int TerminalPainter::visibleColumns() const { return std::min(columns_, ScreenMo
 // Most rows of most paints are as the terminal shows them: one pass over
 // the row says so, before any shift or stretch is looked for.
 bool TerminalPainter::rowShown(const ScreenModel& model, int row) const {
-  const Cell* m = &model.at(row, 1);
-  const Shown* s = &shown(row, 1);
-  for (int c = 0; c < visibleColumns(); ++c)
-    if (m[c].touched && (!s[c].touched || s[c].code != m[c].code || s[c].swatch != m[c].swatch)) return false;
+  for (int c = 1; c <= visibleColumns(); ++c)
+    if (mustSend(model, row, c)) return false;
   return true;
 }
 
