@@ -10,7 +10,7 @@ namespace kromatik {
 // terminal is set raw.
 void installSignalHandlers();
 // The other signals whose default ends the process (the user's, the
-// timers', the real-time ones): some fifty calls that can wait until the
+// timers', the real-time ones): some forty calls that can wait until the
 // first screen is out.
 void installRareSignalHandlers();
 // The read end of the self-pipe: readable when a signal came.
