@@ -92,7 +92,9 @@ Spread spread(std::vector<double> v) {
   return {v[v.size() / 2], v.front(), v.back()};
 }
 
-bool haveDialog() { return system("command -v dialog >/dev/null 2>&1") == 0; }
+bool installed(const char* program) {
+  return system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 Launch dialogMenu() {
   Launch launch;
@@ -383,7 +385,7 @@ void editFigures(const TempDirectory& dir) {
     midLineEdits(s, "kromatik, 60 varied characters", "\x1b[D", "\x1b[2~", "target <= 8");
   }
   for (const char* peer : {"dialog", "whiptail"}) {
-    if (system((std::string("command -v ") + peer + " >/dev/null 2>&1").c_str()) != 0) {
+    if (!installed(peer)) {
       row((std::string("peer: ") + peer).c_str(), "missing", "install it to compare");
       continue;
     }
@@ -427,11 +429,9 @@ std::string firstScreenBytes(const Launch& launch) {
   return s.output();
 }
 
-Launch floorWriting(const std::string& program, const std::string& bytes) {
-  Launch launch;
-  launch.program = program;
-  return launch.with("FLOOR_SCREEN", bytes);
-}
+// The floor's launch, given the bytes it writes; its program is set where
+// it is added.
+Launch floorWriting(const std::string& bytes) { return Launch().with("FLOOR_SCREEN", bytes); }
 
 // The median of the ratios of each round, the rounds interleaved so that a
 // loaded moment weighs on both sides alike; with the medians of the odd and
@@ -461,9 +461,9 @@ void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
     launch.program = program;
     sides.push_back({what, launch, {}});
   };
-  add("floor, dynamic, the prompt's bytes", tools.floorDynamic, floorWriting("", promptBytes));
-  add("floor, dynamic, the menu's bytes", tools.floorDynamic, floorWriting("", directBytes));
-  add("floor, static, the prompt's bytes", tools.floor, floorWriting("", promptBytes));
+  add("floor, dynamic, the prompt's bytes", tools.floorDynamic, floorWriting(promptBytes));
+  add("floor, dynamic, the menu's bytes", tools.floorDynamic, floorWriting(directBytes));
+  add("floor, static, the prompt's bytes", tools.floor, floorWriting(promptBytes));
   add("kromatik linked fully static", tools.fullyStatic, prompt);
   add("kromatik linked fully shared", tools.fullyShared, prompt);
   if (peer) sides.push_back({"dialog --menu", dialogMenu(), {}});
@@ -550,7 +550,7 @@ int main(int argc, char** argv) {
   const Tools tools{argument(1), argument(4), argument(2), argument(3), argument(5)};
   TempDirectory dir;
   dir.write("CAR.DRV", std::string(96, 'c'));
-  const bool peer = haveDialog();
+  const bool peer = installed("dialog");
 
   std::printf("| %-46s | %22s | %-28s |\n", "measure", "figure", "note");
   std::printf("|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(24, '-').c_str(), std::string(30, '-').c_str());

@@ -322,6 +322,7 @@ void appendSequence(std::string& out, int n, char final) {
 // are weighed by their lengths, and only the shortest is written.
 void TerminalPainter::moveTo(std::string& out, int row, int column) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
+  const int by = column - cursorColumn_;
   enum class Way { kAbsolute, kFromColumn, kFromStart } way = Way::kAbsolute;
   int best = 3 + (row != 1 || column != 1 ? digitsOf(row) + (column != 1 ? 1 + digitsOf(column) : 0) : 0);
   // The vertical part, shared by both relative ways: up, down, or line feeds.
@@ -340,7 +341,6 @@ void TerminalPainter::moveTo(std::string& out, int row, int column) {
     }
     // From the known column (not while a wrap is pending there), or from
     // column 1 after a CR.
-    const int by = column - cursorColumn_;
     if (cursorColumn_ != 0) {
       const int horizontal = by == 0 ? 0 : by > 0 ? sequenceLength(by) : -by <= 3 ? -by : sequenceLength(-by);
       if (vertical + horizontal < best) {
@@ -364,7 +364,6 @@ void TerminalPainter::moveTo(std::string& out, int row, int column) {
     if (lineFeeds) out.append(static_cast<std::size_t>(lineFeeds), '\n');
     else if (down) appendSequence(out, down, 'B');
     else if (up) appendSequence(out, up, 'A');
-    const int by = column - cursorColumn_;
     if (way == Way::kFromStart) {
       out += '\r';
       if (column > 1) appendSequence(out, column - 1, 'C');
