@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/batch_text.h"
 #include "core/ascii.h"
 #include "core/service_failure.h"
 
@@ -28,38 +29,30 @@ const ColorScheme* schemeOf(const RgbTriple& primary, const RgbTriple& secondary
   return nullptr;
 }
 
-// A file name as it may go to a terminal or a line of TSV: no control
-// character, no tab, no line end.
-std::string plain(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return out;
-}
-
-std::string json(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+// A file's name in a JSON object: its exact bytes beside it in hex where
+// it is not UTF-8, which a JSON string cannot carry.
+std::string jsonFile(std::string_view path) {
+  std::string field = "\"file\": " + jsonString(path);
+  if (!isUtf8(path)) field += ", \"file_hex\": \"" + hexBytes(path) + "\"";
+  return field;
 }
 
 // A scheme's key as the output shows it: a letter in upper case.
 std::string keyText(const ColorScheme& scheme) { return std::string(1, upperCase(scheme.key())); }
 
-// The words for why a file was refused.
+// The words for why a file was refused: what the host said of it where it
+// said anything, else what the code and a look at the path say.
 std::string reasonFor(const ServiceFailure& failure, DriverFiles& files, const std::string& path) {
+  switch (failure.refusal()) {
+    case Refusal::kLocked: return "locked by another program";
+    case Refusal::kNoPermission: return "permission denied";
+    case Refusal::kReadOnlyFile: return "read-only";
+    case Refusal::kReadOnlyFileSystem: return "read-only file system";
+    case Refusal::kFolder: return "a folder, not a file";
+    case Refusal::kNotRegularFile: return "not a regular file";
+    case Refusal::kReplaced: return "replaced while it was opened";
+    case Refusal::kUnsaid: break;
+  }
   switch (failure.code()) {
     case kFileNotFound: return "no such file";
     case kPathNotFound: return "no such folder";
@@ -107,10 +100,71 @@ void list(Format format, BatchOutput& output) {
     const std::string primary = hexColour(scheme.primary), secondary = hexColour(scheme.secondary);
     listing.item(key + "  " + name + std::string(width - name.size(), ' ') + "  " + primary + "  " + secondary,
                  key + "\t" + name + "\t" + primary + "\t" + secondary,
-                 "{\"key\": " + json(key) + ", \"name\": " + json(name) + ", \"primary\": " + json(primary) +
-                     ", \"secondary\": " + json(secondary) + "}");
+                 "{\"key\": " + jsonString(key) + ", \"name\": " + jsonString(name) + ", \"primary\": " + jsonString(primary) +
+                     ", \"secondary\": " + jsonString(secondary) + "}");
   }
   listing.end();
+}
+
+// --show and --apply, file by file. A file's line is flushed before the
+// file is written, so a log of the output names every file changed; when
+// the line cannot be written, neither is the file nor any after it.
+int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& output) {
+  const bool applying = command.action == BatchCommand::Action::kApply;
+  const ColourBytes wanted{storedOf(command.primary), storedOf(command.secondary)};
+  const std::string after = hexColour(command.primary) + "/" + hexColour(command.secondary);
+  int status = kAllDone;
+  Listing listing(command.format, output);
+  std::string_view current;
+  try {
+    for (const std::string_view name : command.files) {
+      if (output.stopAsked()) break;
+      current = name;
+      const std::string path(name);
+      try {
+        const auto announce = [&](const DriverFileState& state) {
+          const std::string before = hexColour(colourOf(state.colours->primary)) + "/" +
+                                     hexColour(colourOf(state.colours->secondary));
+          listing.item(plainName(path) + "  " + before + " -> " + after +
+                           (command.dryRun ? "  (dry run: not written)" : ""),
+                       plainName(path) + "\t" + before + "\t" + after,
+                       "{" + jsonFile(path) + ", \"before\": " + jsonString(before) + ", \"after\": " +
+                           jsonString(after) + ", \"written\": " + (command.dryRun ? "false" : "true") + "}");
+          output.flush();
+        };
+        const DriverFileState state = applying ? files.write(path, wanted, command.dryRun, announce) : files.read(path);
+        if (!state.colours) {
+          output.err(plainName(path) + ": not 96 bytes (it has " + std::to_string(state.length) + ")\n");
+          status = kSomeFailed;
+          continue;
+        }
+        if (applying) continue;
+        const RgbTriple primary = colourOf(state.colours->primary), secondary = colourOf(state.colours->secondary);
+        const std::string p = hexColour(primary), s = hexColour(secondary);
+        const ColorScheme* scheme = schemeOf(primary, secondary);
+        const std::string key = scheme ? keyText(*scheme) : "", schemeName = scheme ? std::string(scheme->displayName) : "";
+        const std::string named = scheme ? key + " " + schemeName : "-";
+        listing.item(plainName(path) + "  " + p + "  " + s + "  " + named,
+                     plainName(path) + "\t" + p + "\t" + s + "\t" + key + "\t" + schemeName,
+                     "{" + jsonFile(path) + ", \"primary\": " + jsonString(p) + ", \"secondary\": " + jsonString(s) +
+                         ", \"key\": " + (scheme ? jsonString(key) : "null") +
+                         ", \"name\": " + (scheme ? jsonString(schemeName) : "null") + "}");
+      } catch (const ServiceFailure& failure) {
+        output.err(plainName(path) + ": " + reasonFor(failure, files, path) + "\n");
+        status = kSomeFailed;
+      }
+    }
+    current = {};
+    listing.end();
+    output.flush();
+  } catch (const OutputFailure& failure) {
+    std::string said = "kromatik: standard output: " + failure.reason + "; stopped";
+    if (applying && !current.empty() && !command.dryRun)
+      said += ", " + plainName(current) + " and the files after it not written";
+    output.err(said + "\n");
+    return kSomeFailed;
+  }
+  return status;
 }
 
 }  // namespace
@@ -137,56 +191,27 @@ std::string batchUsage() {
          "  -h, --help          this text\n"
          "  --version           the version and the licence\n"
          "\n"
-         "FILE is a host path. --apply prints each file's colours before and after:\n"
-         "'kromatik --apply=BEFORE FILE' puts them back. Exit status: 0 when every\n"
-         "file was done, 1 when any failed, 2 for a usage error.\n";
+         "FILE is a host path. --apply prints each file's colours before and after,\n"
+         "each line out before its file is written: 'kromatik --apply=BEFORE FILE'\n"
+         "puts them back. Exit status: 0 when every file was done, 1 when any failed\n"
+         "or a line could not be written (the batch stops there), 2 for a usage\n"
+         "error. SIGINT, SIGTERM and SIGHUP stop it after the file in hand.\n";
 }
 
 int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output, std::string_view versionText) {
-  switch (command.action) {
-    case BatchCommand::Action::kHelp: output.out(batchUsage()); return kAllDone;
-    case BatchCommand::Action::kVersion: output.out(versionText); return kAllDone;
-    case BatchCommand::Action::kList: list(command.format, output); return kAllDone;
-    default: break;
-  }
-  const bool applying = command.action == BatchCommand::Action::kApply;
-  const ColourBytes wanted{storedOf(command.primary), storedOf(command.secondary)};
-  int status = kAllDone;
-  Listing listing(command.format, output);
-  for (const std::string_view name : command.files) {
-    const std::string path(name);
-    try {
-      const DriverFileState state = applying ? files.write(path, wanted, command.dryRun) : files.read(path);
-      if (!state.colours) {
-        output.err(plain(path) + ": not 96 bytes (it has " + std::to_string(state.length) + ")\n");
-        status = kSomeFailed;
-        continue;
-      }
-      const RgbTriple primary = colourOf(state.colours->primary), secondary = colourOf(state.colours->secondary);
-      const std::string p = hexColour(primary), s = hexColour(secondary);
-      if (!applying) {
-        const ColorScheme* scheme = schemeOf(primary, secondary);
-        const std::string key = scheme ? keyText(*scheme) : "", name = scheme ? std::string(scheme->displayName) : "";
-        const std::string named = scheme ? key + " " + name : "-";
-        listing.item(plain(path) + "  " + p + "  " + s + "  " + named,
-                     plain(path) + "\t" + p + "\t" + s + "\t" + key + "\t" + name,
-                     "{\"file\": " + json(path) + ", \"primary\": " + json(p) + ", \"secondary\": " + json(s) +
-                         ", \"key\": " + (scheme ? json(key) : "null") + ", \"name\": " + (scheme ? json(name) : "null") + "}");
-        continue;
-      }
-      const std::string before = p + "/" + s, after = hexColour(command.primary) + "/" + hexColour(command.secondary);
-      const std::string written = command.dryRun ? "false" : "true";
-      listing.item(plain(path) + "  " + before + " -> " + after + (command.dryRun ? "  (dry run: not written)" : ""),
-                   plain(path) + "\t" + before + "\t" + after,
-                   "{\"file\": " + json(path) + ", \"before\": " + json(before) + ", \"after\": " + json(after) +
-                       ", \"written\": " + written + "}");
-    } catch (const ServiceFailure& failure) {
-      output.err(plain(path) + ": " + reasonFor(failure, files, path) + "\n");
-      status = kSomeFailed;
+  try {
+    switch (command.action) {
+      case BatchCommand::Action::kHelp: output.out(batchUsage()); break;
+      case BatchCommand::Action::kVersion: output.out(versionText); break;
+      case BatchCommand::Action::kList: list(command.format, output); break;
+      default: return runOnFiles(command, files, output);
     }
+    output.flush();
+  } catch (const OutputFailure& failure) {
+    output.err("kromatik: standard output: " + failure.reason + "\n");
+    return kSomeFailed;
   }
-  listing.end();
-  return status;
+  return kAllDone;
 }
 
 }  // namespace kromatik

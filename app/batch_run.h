@@ -1,6 +1,8 @@
 // The scripts' command line at work: lists the schemes, shows and applies
 // colours file by file, one failing file never stopping the others. Lines
-// go to standard output, one failure a line to standard error.
+// go to standard output, one failure a line to standard error. A file's
+// line is out before the file is written: when it cannot be written, or a
+// signal asks the batch to stop, no further file is touched.
 #pragma once
 
 #include <string>
@@ -11,11 +13,21 @@
 
 namespace kromatik {
 
+// Standard output and standard error, and the signals that stop a batch.
 class BatchOutput {
  public:
   virtual ~BatchOutput() = default;
+  // Standard output: out keeps the text, flush sends all that is kept;
+  // either raises OutputFailure when standard output cannot take it.
   virtual void out(std::string_view text) = 0;
+  virtual void flush() = 0;
   virtual void err(std::string_view text) = 0;
+  // Whether a signal asked the batch to stop; it stops between two files.
+  virtual bool stopAsked() = 0;
+};
+
+struct OutputFailure {
+  std::string reason;  // as the host says it
 };
 
 enum BatchStatus : int { kAllDone = 0, kSomeFailed = 1, kUsageError = 2 };

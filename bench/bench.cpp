@@ -247,7 +247,7 @@ void batchFigures(const std::string& floorPath) {
   }
   const Spread a = spread(apply), af = spread(applyFloor), s = spread(show), sf = spread(showFloor);
   row("--apply over 10,000 files", num(a.median, 1) + " ms", "median of 7");
-  row("  the C floor, the same file work", num(af.median, 1) + " ms", "open, fstat, 2 reads, 2 writes, close");
+  row("  the C floor, the same safe calls", num(af.median, 1) + " ms", "open, fstat, lock, read, line, write, close");
   row("  --apply against the floor", num(a.median / af.median, 2), "target <= 1.3");
   row("--show over 10,000 files", num(s.median, 1) + " ms", "median of 7");
   row("  the C floor, reading only", num(sf.median, 1) + " ms", "");

@@ -51,18 +51,33 @@ enum class Operation : std::uint16_t {
   kCloseAll = 0x0405,
 };
 
+// Why the host refused a file, where it says more than the code: the
+// scripts name it in words; the interactive program goes by the code alone.
+enum class Refusal : std::uint8_t {
+  kUnsaid,
+  kLocked,              // another program holds a lock or the file itself
+  kNoPermission,        // the user may not open it so, or not enter a folder of the path
+  kReadOnlyFile,        // no write permission bit, or the read-only attribute
+  kReadOnlyFileSystem,  // a read-only mount or medium
+  kFolder,
+  kNotRegularFile,      // a device, a FIFO, a socket
+  kReplaced,            // what the reopen reached is not the file that was checked
+};
+
 class ServiceFailure : public std::exception {
  public:
-  explicit ServiceFailure(std::uint16_t code, Operation where = Operation::kNone)
-      : code_(code), where_(where) {}
+  explicit ServiceFailure(std::uint16_t code, Operation where = Operation::kNone, Refusal refusal = Refusal::kUnsaid)
+      : code_(code), where_(where), refusal_(refusal) {}
   std::uint16_t code() const { return code_; }
   Operation where() const { return where_; }
+  Refusal refusal() const { return refusal_; }
   bool internal() const { return code_ >= kFirstInternalCode; }
   const char* what() const noexcept override;
 
  private:
   std::uint16_t code_;
   Operation where_;
+  Refusal refusal_;
 };
 
 // The text the fatal report writes for a code; "Unprintable error" when the

@@ -75,6 +75,10 @@ class HostFileSystem {
   // a directory or anything but a regular file, and the host error's code
   // for any other refusal.
   virtual std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) = 0;
+  // Opens an existing regular file for reading only, deciding as open
+  // does, with others' readers welcome: a read-only file is opened, one
+  // that another program holds for writing is refused (70).
+  virtual std::unique_ptr<HostFile> openToRead(const std::string& path, OpenOutcome& outcome) = 0;
   // What a host path is, as look says; the path as the user's shell gave it.
   virtual std::optional<HostEntry> lookAt(const std::string& path) = 0;
   // Creates an empty file (failing with 67 or 75).

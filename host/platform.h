@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "host/batch_process.h"
 #include "host/host_files.h"
 #include "host/host_terminal.h"
 #include "host/printer.h"
@@ -19,9 +20,14 @@ struct Host {
 // Readies the process and makes its host; the terminal is taken over.
 Host makeHost();
 
+struct BatchHost {
+  std::unique_ptr<HostFileSystem> files;
+  std::unique_ptr<BatchProcess> process;
+};
+
 // Readies the process for the scripts' command line, which uses no
-// terminal, and makes the host's file system.
-std::unique_ptr<HostFileSystem> makeFileSystem();
+// terminal: its file system, its streams and its signals.
+BatchHost makeBatchHost();
 
 // The file that the platform's package carries the licence in.
 extern const char kLicenceFile[];

@@ -1,8 +1,8 @@
 #include "main/run_program.h"
 
-#include <cstdio>
 
 #include "app/batch_run.h"
+#include "app/batch_text.h"
 #include "app/command_line.h"
 #include "app/screen_flow.h"
 #include "host/platform.h"
@@ -11,23 +11,50 @@ namespace kromatik {
 
 namespace {
 
-// Standard output and standard error, as they are.
+// Standard output kept until a flush or a full block, standard error
+// written at once, after what standard output keeps, so the two interleave
+// as they were said.
 class StandardStreams final : public BatchOutput {
  public:
-  void out(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stdout); }
-  void err(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stderr); }
+  explicit StandardStreams(BatchProcess& process) : process_(process) {}
+  void out(std::string_view text) override {
+    kept_ += text;
+    if (kept_.size() >= kBlock) flush();
+  }
+  void flush() override {
+    if (!failure_.empty()) throw OutputFailure{failure_};
+    if (kept_.empty()) return;
+    const bool written = process_.writeOut(kept_, failure_);
+    kept_.clear();
+    if (!written) throw OutputFailure{failure_};
+  }
+  void err(std::string_view text) override {
+    if (!kept_.empty() && failure_.empty() && !process_.writeOut(kept_, failure_) && failure_.empty())
+      failure_ = "write failed";  // raised at the next flush
+    kept_.clear();
+    process_.writeErr(text);
+  }
+  bool stopAsked() override { return process_.stopAsked(); }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  BatchProcess& process_;
+  std::string kept_;
+  std::string failure_;  // why standard output failed, once it has
 };
 
 int runScripted(const std::vector<std::string>& arguments) {
-  StandardStreams streams;
+  const BatchHost host = makeBatchHost();
+  StandardStreams streams(*host.process);
   const ParsedCommand parsed = parseBatchCommand(arguments);
   if (!parsed.command) {
-    streams.err("kromatik: " + parsed.problem + " (see kromatik --help)\n");
+    streams.err("kromatik: " + plainName(parsed.problem) + " (see kromatik --help)\n");
     return kUsageError;
   }
-  const std::unique_ptr<HostFileSystem> host = makeFileSystem();
-  DriverFiles files(*host);
-  return runBatch(*parsed.command, files, streams, versionText(kLicenceFile));
+  DriverFiles files(*host.files);
+  const int status = runBatch(*parsed.command, files, streams, versionText(kLicenceFile));
+  host.process->endAsAsked();
+  return status;
 }
 
 }  // namespace

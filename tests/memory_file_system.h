@@ -93,6 +93,12 @@ class MemoryFileSystem final : public HostFileSystem {
       throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
     return std::make_unique<File>(node->second, storeAtMost);
   }
+  std::unique_ptr<HostFile> openToRead(const std::string& path, OpenOutcome& outcome) override {
+    const auto node = nodes_.find(path);
+    if (node == nodes_.end() || node->second->kind != Kind::kFile || !node->second->readOnly) return open(path, outcome);
+    outcome = OpenOutcome::kOpened;
+    return std::make_unique<File>(node->second, storeAtMost);
+  }
   void create(const std::string& path) override {
     const auto parent = nodes_.find(parentOf(path));
     if (parent == nodes_.end() || nodes_.count(path)) throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);

@@ -38,8 +38,18 @@ std::uint16_t failureCodeFor(int error, HostAction action) {
   return kDeviceIoError;
 }
 
+Refusal refusalFor(int error) {
+  switch (error) {
+    case EACCES: case EPERM: return Refusal::kNoPermission;
+    case EROFS: return Refusal::kReadOnlyFileSystem;
+    case EBUSY: case ETXTBSY: case EAGAIN: return Refusal::kLocked;
+    case EISDIR: return Refusal::kFolder;
+    default: return Refusal::kUnsaid;
+  }
+}
+
 void raiseHostError(int error, HostAction action, Operation where) {
-  throw ServiceFailure(failureCodeFor(error, action), where);
+  throw ServiceFailure(failureCodeFor(error, action), where, refusalFor(error));
 }
 
 }  // namespace kromatik

@@ -9,6 +9,8 @@
 namespace kromatik {
 
 std::uint16_t failureCodeFor(int error, HostAction action);
+// What the error says of a refused file, where it says anything.
+Refusal refusalFor(int error);
 
 [[noreturn]] void raiseHostError(int error, HostAction action, Operation where);
 

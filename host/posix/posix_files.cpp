@@ -144,52 +144,54 @@ std::optional<HostEntry> PosixFileSystem::lookAt(const std::string& path) {
 
 namespace {
 
-// Reopens for reading and writing the very file a path descriptor holds, so
-// that nothing renamed into its place meanwhile is opened instead.
-int reopenForWriting(int pathFd, const struct stat& checked, const std::string& path) {
+// Reopens the very file a path descriptor holds, so that nothing renamed
+// into its place meanwhile is opened instead: through /proc, or where there
+// is none by the name again, non-blocking. Either way what was reached is
+// kept only when it is the file that was checked: a /proc that is not the
+// kernel's may lead anywhere.
+int reopen(int pathFd, const struct stat& checked, const std::string& path, int access) {
   const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
-  int fd = ::open(self.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    // No /proc: open the name again, non-blocking, and keep it only when it
-    // is still the file that was checked.
-    fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino)) {
-      ::close(fd);
-      throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
-    }
-    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int fd = ::open(self.c_str(), access | O_NOCTTY | O_CLOEXEC);
+  const bool byName = fd < 0 && errno == ENOENT;
+  if (byName) fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino) {
+    ::close(fd);
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary, Refusal::kReplaced);
   }
+  if (byName) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
 // Holds the file against other writers for as long as it is open: a lock of
-// each kind, since a program may use either. A file another program has
-// locked is refused. On NFS flock is itself a record lock of this process,
-// which the record lock then meets: that one is ours, not a refusal.
-void lockForWriting(int fd) {
+// each kind, since a program may use either; a reader shares both with other
+// readers. A file another program has locked against us is refused. On NFS
+// flock is itself a record lock of this process, which the record lock then
+// meets: that one is ours, not a refusal.
+void lock(int fd, bool exclusive) {
   const auto refused = [](int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EACCES; };
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && refused(errno)) throw ServiceFailure(kPermissionDenied, Operation::kOpenBinary);
+  const auto locked = [] { return ServiceFailure(kPermissionDenied, Operation::kOpenBinary, Refusal::kLocked); };
+  if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && refused(errno)) throw locked();
   struct flock whole {};
-  whole.l_type = F_WRLCK;
+  whole.l_type = exclusive ? F_WRLCK : F_RDLCK;
   whole.l_whence = SEEK_SET;
   if (fcntl(fd, F_OFD_SETLK, &whole) == 0 || !refused(errno)) return;
   struct flock holder {};
-  holder.l_type = F_WRLCK;
+  holder.l_type = whole.l_type;
   holder.l_whence = SEEK_SET;
   if (fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid == getpid()) return;
-  throw ServiceFailure(kPermissionDenied, Operation::kOpenBinary);
+  throw locked();
 }
 
-}  // namespace
-
-std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOutcome& outcome) {
+std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outcome, bool writing) {
   outcome = OpenOutcome::kOpened;
   // First a descriptor that only names the file: whether it is a regular
   // file and writable is decided on it, not on an earlier look at the name.
   const int pathFd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
   if (pathFd < 0) {
-    if (errno == ENOENT) {
+    // A looping link is no file at all, as a look says.
+    if (errno == ENOENT || errno == ELOOP) {
       outcome = OpenOutcome::kNoFile;
       return nullptr;
     }
@@ -202,15 +204,27 @@ std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOut
   const PosixFile named(pathFd);  // closes the path descriptor on every way out
   struct stat st {};
   if (fstat(pathFd, &st) != 0) raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
-  // A directory, a device or a FIFO is never opened for writing; read-only
-  // means no write permission bit, whoever runs the program.
-  if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
-  const int fd = reopenForWriting(pathFd, st, path);
-  if (fd < 0) raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
+  // A directory, a device or a FIFO is never opened; read-only means no
+  // write permission bit, whoever runs the program.
+  if (!S_ISREG(st.st_mode))
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary,
+                         S_ISDIR(st.st_mode) ? Refusal::kFolder : Refusal::kNotRegularFile);
+  if (writing && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary, Refusal::kReadOnlyFile);
+  const int fd = reopen(pathFd, st, path, writing ? O_RDWR : O_RDONLY);
   auto file = std::make_unique<PosixFile>(fd);  // closed, and so unlocked, on every way out
-  lockForWriting(fd);
+  lock(fd, writing);
   return file;
+}
+
+}  // namespace
+
+std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOutcome& outcome) {
+  return openChecked(path, outcome, true);
+}
+
+std::unique_ptr<HostFile> PosixFileSystem::openToRead(const std::string& path, OpenOutcome& outcome) {
+  return openChecked(path, outcome, false);
 }
 
 void PosixFileSystem::create(const std::string& path) {

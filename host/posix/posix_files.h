@@ -18,6 +18,7 @@ class PosixFileSystem final : public HostFileSystem {
   std::optional<HostEntry> look(const std::string& directory, const std::string& name) override;
   std::optional<HostEntry> lookAt(const std::string& path) override;
   std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override;
+  std::unique_ptr<HostFile> openToRead(const std::string& path, OpenOutcome& outcome) override;
   void create(const std::string& path) override;
   std::uint64_t freeBytes(const std::string& directory) override;
 };

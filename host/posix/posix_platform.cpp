@@ -1,4 +1,5 @@
 #include "host/platform.h"
+#include "host/posix/posix_batch_process.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/posix_printer.h"
 #include "host/posix/posix_standard_streams.h"
@@ -8,9 +9,9 @@ namespace kromatik {
 
 const char kLicenceFile[] = "/usr/share/doc/kromatik/copyright";
 
-std::unique_ptr<HostFileSystem> makeFileSystem() {
+BatchHost makeBatchHost() {
   openClosedStandardStreams();
-  return std::make_unique<PosixFileSystem>();
+  return {std::make_unique<PosixFileSystem>(), std::make_unique<PosixBatchProcess>()};
 }
 
 Host makeHost() {

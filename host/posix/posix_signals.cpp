@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ std::atomic<bool> ending{false};   // a signal came that ends the program soon
 std::atomic<bool> breakPending{false};  // a break the main line has not taken yet
 std::atomic<bool> continued{false};     // continued after a stop the program did not ask for
 int restoreFd = -1;
-char restorePath[32];  // /proc/self/fd/N of restoreFd: a description of its own
+int restoreOwnFd = -1;  // a non-blocking description of restoreFd's terminal, opened beforehand
 termios restoreSettings;
 bool haveRestoreSettings = false;
 char restoreBytes[128];
@@ -73,11 +74,10 @@ long long monotonicMs() {
 
 // Writes the restore bytes on a non-blocking description of the terminal of
 // its own (the shared one stays as the shell has it), for 100 ms at most: a
-// terminal that does not drain must not keep a dying process alive.
+// terminal that does not drain must not keep a dying process alive. It was
+// opened beforehand: nothing is looked up by name now.
 void writeRestoreBytes() {
-  int fd = open(restorePath, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  const bool own = fd >= 0;
-  if (!own) fd = restoreFd;
+  const int fd = restoreOwnFd >= 0 ? restoreOwnFd : restoreFd;
   const char* bytes = restoreBytes;
   std::size_t left = strlen(restoreBytes);
   const long long deadline = monotonicMs() + kFatalWriteWaitMs;
@@ -93,7 +93,18 @@ void writeRestoreBytes() {
       break;
     }
   }
-  if (own) close(fd);
+}
+
+// The controlling terminal opened anew, non-blocking, when it is the
+// terminal fd is on; else nothing.
+int ownDescriptionOf(int fd) {
+  struct stat shared {}, own {};
+  if (fd < 0 || fstat(fd, &shared) != 0 || !S_ISCHR(shared.st_mode)) return -1;
+  const int opened = open("/dev/tty", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (opened < 0) return -1;
+  if (fstat(opened, &own) == 0 && S_ISCHR(own.st_mode) && own.st_rdev == shared.st_rdev) return opened;
+  close(opened);
+  return -1;
 }
 
 void onFatalSignal(int sig) {
@@ -108,11 +119,16 @@ void onFatalSignal(int sig) {
   raise(sig);
 }
 
-void handle(int sig, void (*handler)(int), bool keepIgnored = false) {
+void onBatchSignal(int sig) {
+  int none = 0;
+  endingSignal.compare_exchange_strong(none, sig);
+}
+
+void handle(int sig, void (*handler)(int), bool keepIgnored = false, int flags = 0) {
   struct sigaction action {}, before {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a blocking wait returns at once
+  action.sa_flags = flags;  // no restart by default: a blocking wait returns at once
   // A signal the parent had us ignore (nohup, say) stays ignored.
   if (sigaction(sig, &action, &before) == 0 && keepIgnored && before.sa_handler == SIG_IGN)
     sigaction(sig, &before, nullptr);
@@ -138,6 +154,15 @@ void installRareSignalHandlers() {
     handle(sig, onFatalSignal, true);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, onFatalSignal, true);
 }
+
+void installBatchSignals() {
+  // Restarted: a line half out goes out whole before the batch stops.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) handle(sig, onBatchSignal, true, SA_RESTART);
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+bool stopSignalCame() { return endingSignal.load(std::memory_order_relaxed) != 0; }
 
 int signalWakeFd() { return wakePipe[0]; }
 
@@ -187,14 +212,10 @@ void setEmergencyRestore(int fd, const termios* settings, const char* bytes) {
   haveRestoreSettings = settings != nullptr;
   strncpy(restoreBytes, bytes, sizeof restoreBytes - 1);
   restoreBytes[sizeof restoreBytes - 1] = '\0';
-  // By hand: the printf family would be pages of code to map at start.
-  char digits[12];
-  int count = 0;
-  for (unsigned n = fd < 0 ? 0u : static_cast<unsigned>(fd); count == 0 || n > 0; n /= 10)
-    digits[count++] = static_cast<char>('0' + n % 10);
-  char* at = restorePath + strlen(strcpy(restorePath, "/proc/self/fd/"));
-  while (count > 0) *at++ = digits[--count];
-  *at = '\0';
+  if (fd != restoreFd) {
+    if (restoreOwnFd >= 0) close(restoreOwnFd);
+    restoreOwnFd = ownDescriptionOf(fd);
+  }
   restoreFd = fd;
 }
 

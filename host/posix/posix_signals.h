@@ -13,6 +13,13 @@ void installSignalHandlers();
 // timers', the real-time ones): some forty calls that can wait until the
 // first screen is out.
 void installRareSignalHandlers();
+// For the scripts' command line instead: an interrupt, a terminate or a
+// hang-up only notes that it came (a batch stops between two files; one
+// the parent had ignored stays ignored); a closed reader and the file-size
+// limit fail the write instead of ending the process.
+void installBatchSignals();
+// Whether one of those came.
+bool stopSignalCame();
 // The read end of the self-pipe: readable when a signal came.
 int signalWakeFd();
 // Empties the self-pipe; for the wait that saw it readable, before it takes

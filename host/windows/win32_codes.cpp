@@ -35,8 +35,22 @@ std::uint16_t failureCodeForWin32(unsigned long error, HostAction action) {
   return kDeviceIoError;
 }
 
+namespace {
+
+// Access denied says nothing more: a folder, the read-only attribute and
+// the file's own access rights all give it.
+Refusal refusalForWin32(unsigned long error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return Refusal::kLocked;
+    case ERROR_WRITE_PROTECT: return Refusal::kReadOnlyFileSystem;
+    default: return Refusal::kUnsaid;
+  }
+}
+
+}  // namespace
+
 void raiseWin32Error(unsigned long error, HostAction action, Operation where) {
-  throw ServiceFailure(failureCodeForWin32(error, action), where);
+  throw ServiceFailure(failureCodeForWin32(error, action), where, refusalForWin32(error));
 }
 
 }  // namespace kromatik

@@ -138,11 +138,15 @@ std::optional<HostEntry> WindowsFileSystem::lookAt(const std::string& path) {
                    (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};
 }
 
-std::unique_ptr<HostFile> WindowsFileSystem::open(const std::string& path, OpenOutcome& outcome) {
+namespace {
+
+std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outcome, bool writing) {
   outcome = OpenOutcome::kOpened;
-  // Others may read the file while it is open, but no one else writes it.
-  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A writer lets others read the file while it is open, but no one else
+  // write it; a reader lets others read too, and is refused while another
+  // program has it open for writing.
+  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) {
@@ -159,10 +163,23 @@ std::unique_ptr<HostFile> WindowsFileSystem::open(const std::string& path, OpenO
   // Decided on what was opened: only a file on a disk that is not read-only
   // is ever written, whatever the account may do.
   BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary);
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info))
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary, Refusal::kNotRegularFile);
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary, Refusal::kFolder);
+  if (writing && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary, Refusal::kReadOnlyFile);
   return file;
+}
+
+}  // namespace
+
+std::unique_ptr<HostFile> WindowsFileSystem::open(const std::string& path, OpenOutcome& outcome) {
+  return openChecked(path, outcome, true);
+}
+
+std::unique_ptr<HostFile> WindowsFileSystem::openToRead(const std::string& path, OpenOutcome& outcome) {
+  return openChecked(path, outcome, false);
 }
 
 void WindowsFileSystem::create(const std::string& path) {

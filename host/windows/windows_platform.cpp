@@ -1,4 +1,5 @@
 #include "host/platform.h"
+#include "host/windows/windows_batch_process.h"
 #include "host/windows/windows_files.h"
 #include "host/windows/windows_printer.h"
 #include "host/windows/windows_terminal.h"
@@ -7,7 +8,7 @@ namespace kromatik {
 
 const char kLicenceFile[] = "LICENSE.TXT";
 
-std::unique_ptr<HostFileSystem> makeFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+BatchHost makeBatchHost() { return {std::make_unique<WindowsFileSystem>(), std::make_unique<WindowsBatchProcess>()}; }
 
 Host makeHost() {
   Host host;

@@ -6,17 +6,17 @@ namespace kromatik {
 
 namespace {
 
-std::string stored(const std::array<std::uint8_t, 3>& colour) { return std::string(colour.begin(), colour.end()); }
+constexpr std::size_t kColourRun = 7;  // bytes 72 to 78: primary, the byte between, secondary
 
-void copyTo(std::array<std::uint8_t, 3>& colour, const std::string& bytes) {
-  for (std::size_t i = 0; i < colour.size() && i < bytes.size(); ++i) colour[i] = static_cast<std::uint8_t>(bytes[i]);
+void copyTo(std::array<std::uint8_t, 3>& colour, const std::string& bytes, std::size_t from) {
+  for (std::size_t i = 0; i < colour.size(); ++i) colour[i] = static_cast<std::uint8_t>(bytes[from + i]);
 }
 
 }  // namespace
 
-std::unique_ptr<HostFile> DriverFiles::open(const std::string& path) {
+std::unique_ptr<HostFile> DriverFiles::open(const std::string& path, bool writing) {
   OpenOutcome outcome = OpenOutcome::kOpened;
-  std::unique_ptr<HostFile> file = host_.open(path, outcome);
+  std::unique_ptr<HostFile> file = writing ? host_.open(path, outcome) : host_.openToRead(path, outcome);
   if (outcome == OpenOutcome::kNoFile) {
     // Nothing there: the file, or already a folder on its way.
     const std::size_t slash = path.find_last_of("/\\");
@@ -27,31 +27,42 @@ std::unique_ptr<HostFile> DriverFiles::open(const std::string& path) {
   return file;
 }
 
-// The two 3-byte colours, and nothing else of the file, read.
-DriverFileState DriverFiles::stateOf(HostFile& file) {
+// The two 3-byte colours, and nothing else of the file, read in one.
+DriverFileState DriverFiles::stateOf(HostFile& file, std::string& colourRun) {
   DriverFileState state;
   state.length = file.length();
   if (state.length != kDriverFileSize) return state;
+  colourRun = file.readAt(kPrimaryOffset, kColourRun);
+  if (colourRun.size() < kColourRun) return state;  // shortened meanwhile: no colours to speak of
   ColourBytes colours;
-  copyTo(colours.primary, file.readAt(kPrimaryOffset, 3));
-  copyTo(colours.secondary, file.readAt(kSecondaryOffset, 3));
+  copyTo(colours.primary, colourRun, 0);
+  copyTo(colours.secondary, colourRun, kSecondaryOffset - kPrimaryOffset);
   state.colours = colours;
   return state;
 }
 
 DriverFileState DriverFiles::read(const std::string& path) {
-  const std::unique_ptr<HostFile> file = open(path);
-  const DriverFileState state = stateOf(*file);
+  const std::unique_ptr<HostFile> file = open(path, false);
+  std::string colourRun;
+  const DriverFileState state = stateOf(*file, colourRun);
   file->close();
   return state;
 }
 
-DriverFileState DriverFiles::write(const std::string& path, const ColourBytes& colours, bool dryRun) {
-  const std::unique_ptr<HostFile> file = open(path);
-  const DriverFileState before = stateOf(*file);
-  if (before.colours && !dryRun) {
-    for (const auto& [offset, colour] : {std::pair{kPrimaryOffset, &colours.primary}, std::pair{kSecondaryOffset, &colours.secondary}})
-      if (file->writeAt(offset, stored(*colour)) < colour->size()) throw ServiceFailure(kDiskFull, Operation::kPutByte);
+DriverFileState DriverFiles::write(const std::string& path, const ColourBytes& colours, bool dryRun,
+                                   const std::function<void(const DriverFileState& before)>& announce) {
+  const std::unique_ptr<HostFile> file = open(path, true);
+  std::string run;
+  const DriverFileState before = stateOf(*file, run);
+  if (before.colours) {
+    announce(before);
+    if (!dryRun) {
+      // Byte 75 goes back as it was read under the lock: one write, which a
+      // kill cannot split and a failure leaves undone.
+      std::copy(colours.primary.begin(), colours.primary.end(), run.begin());
+      std::copy(colours.secondary.begin(), colours.secondary.end(), run.begin() + (kSecondaryOffset - kPrimaryOffset));
+      if (file->writeAt(kPrimaryOffset, run) < run.size()) throw ServiceFailure(kDiskFull, Operation::kPutByte);
+    }
   }
   file->close();
   return before;

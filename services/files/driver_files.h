@@ -1,11 +1,14 @@
 // Driver files named by host paths, for the command line: each is opened
 // with the same checks as the interactive open (a regular file, writable,
 // not locked, decided on the file that was opened), its colour bytes are
-// read or written in place, and it is closed again at once.
+// read or written in place, and it is closed again at once. A file is
+// written by one write of bytes 72 to 78, so that whatever stops the
+// program it is left either as it was or with both colours.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,20 +40,25 @@ class DriverFiles {
 
   explicit DriverFiles(HostFileSystem& host) : host_(host) {}
 
-  // The colours, read and nothing else. Raises 53 when nothing is there,
-  // 76 when a folder of the path is not, 70 when another program holds it
-  // locked, 75 when it is read-only or not a regular file, and the host's
-  // codes of a failed read.
+  // The colours, read and nothing else, under a lock shared with other
+  // readers. Raises 53 when nothing is there, 76 when a folder of the path
+  // is not, 70 when another program holds it locked, 75 when it is not a
+  // regular file, and the host's codes of a failed read.
   DriverFileState read(const std::string& path);
-  // Writes the six colour bytes into a 96-byte file, unless dryRun, and
-  // returns what it held before; a file of another length is not written.
-  // Raises as read, and 61 or the host's codes of a failed write.
-  DriverFileState write(const std::string& path, const ColourBytes& colours, bool dryRun);
+  // Opens the file for writing and reads what it holds; a 96-byte file is
+  // shown to announce, then written with the six colour bytes unless
+  // dryRun. Whatever announce raises leaves the file unwritten. Returns what
+  // the file held before; a file of another length is neither announced nor
+  // written. Raises as read, 75 also for a read-only file, and 61 or the
+  // host's codes of a failed write.
+  DriverFileState write(const std::string& path, const ColourBytes& colours, bool dryRun,
+                        const std::function<void(const DriverFileState& before)>& announce);
   PathKind kindOf(const std::string& path);
 
  private:
-  std::unique_ptr<HostFile> open(const std::string& path);
-  static DriverFileState stateOf(HostFile& file);
+  std::unique_ptr<HostFile> open(const std::string& path, bool writing);
+  // The state and bytes 72 to 78 as read.
+  static DriverFileState stateOf(HostFile& file, std::string& colourRun);
 
   HostFileSystem& host_;
 };

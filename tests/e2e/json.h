@@ -28,6 +28,7 @@ struct JsonValue {
 class JsonParser {
  public:
   static JsonValue parse(std::string_view text) {
+    if (!validUtf8(text)) throw std::runtime_error("JSON: not valid UTF-8");
     JsonParser parser(text);
     JsonValue value = parser.value();
     parser.blanks();
@@ -37,6 +38,35 @@ class JsonParser {
 
  private:
   explicit JsonParser(std::string_view text) : text_(text) {}
+  // As RFC 3629 has it: no overlong form, no surrogate, nothing past U+10FFFF.
+  static bool validUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+      const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+      const unsigned char lead = b(i);
+      std::size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+      if (n == 0 || i + n > text.size()) return false;
+      for (std::size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80) return false;
+      if ((lead == 0xE0 && b(i + 1) < 0xA0) || (lead == 0xED && b(i + 1) >= 0xA0) || (lead == 0xF0 && b(i + 1) < 0x90) ||
+          (lead == 0xF4 && b(i + 1) >= 0x90))
+        return false;
+      i += n;
+    }
+    return true;
+  }
+  static void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
   [[noreturn]] void fail(const char* what) const { throw std::runtime_error(std::string("JSON: ") + what + " at " + std::to_string(at_)); }
   void blanks() {
     while (at_ < text_.size() && std::strchr(" \t\r\n", text_[at_])) ++at_;
@@ -75,8 +105,8 @@ class JsonParser {
             if (at_ + 4 > text_.size()) fail("short \\u escape");
             const unsigned code = static_cast<unsigned>(std::stoul(std::string(text_.substr(at_, 4)), nullptr, 16));
             at_ += 4;
-            if (code >= 0x80) fail("only ASCII \\u escapes are expected here");
-            out += static_cast<char>(code);
+            if (code >= 0xD800 && code <= 0xDFFF) fail("a surrogate: not expected here");
+            appendUtf8(out, code);
             break;
           }
           default: fail("unknown escape");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver_bytes.h"
 #include "tests/e2e/json.h"
 #include "tests/e2e/terminal_session.h"
 
@@ -20,15 +21,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// A driver file whose every byte differs, with its colours at 72 to 74 and
-// 76 to 78 (blue, green, red).
-std::string driver(std::string_view primaryBgr = "\x01\x02\x03"sv, std::string_view secondaryBgr = "\x04\x05\x06"sv) {
-  std::string bytes;
-  for (int i = 0; i < 96; ++i) bytes += static_cast<char>(i + 100);
-  bytes.replace(72, 3, primaryBgr);
-  bytes.replace(76, 3, secondaryBgr);
-  return bytes;
-}
 
 Transcript run(const TempDirectory& dir, std::vector<std::string> arguments) {
   return runRedirected(Launch(std::move(arguments), dir.path()), "");

@@ -1,0 +1,26 @@
+// How the scripts' output spells a file name: for a terminal or a line of
+// TSV, and inside a JSON string, which must be valid UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kromatik {
+
+// The name with every control character as '?': C0 and DEL, a C1 control
+// encoded as UTF-8 (U+0080 to U+009F) and a byte 0x80 to 0x9F that is no
+// part of a UTF-8 character (which an 8-bit terminal takes as C1). So no tab
+// or line end either. Other bytes stay as they are.
+std::string plainName(std::string_view name);
+
+// Whether the text is valid UTF-8 throughout.
+bool isUtf8(std::string_view text);
+
+// The text as a JSON string, quotes included: valid UTF-8 kept, controls
+// escaped, each byte that is not part of a UTF-8 character as U+FFFD.
+std::string jsonString(std::string_view text);
+
+// The bytes as lower-case hex digits, two a byte.
+std::string hexBytes(std::string_view bytes);
+
+}  // namespace kromatik

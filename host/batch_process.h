@@ -1,0 +1,30 @@
+// What the scripts' command line needs of the process besides files: its
+// standard streams, written through at once, where a failing write is a
+// reason to stop and never a signal that ends the process; and the signals
+// that ask a batch to stop, which it takes between two files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kromatik {
+
+class BatchProcess {
+ public:
+  BatchProcess() = default;
+  BatchProcess(const BatchProcess&) = delete;
+  BatchProcess& operator=(const BatchProcess&) = delete;
+  virtual ~BatchProcess() = default;
+
+  // Writes all the bytes to standard output; false, with the host's words
+  // for why, when it cannot (a full disk, a closed pipe, a size limit).
+  virtual bool writeOut(std::string_view bytes, std::string& why) = 0;
+  // Writes to standard error as far as it can.
+  virtual void writeErr(std::string_view bytes) = 0;
+  // Whether an interrupt, a terminate or a hang-up came.
+  virtual bool stopAsked() = 0;
+  // Ends the process as that signal ends it, if one came; else returns.
+  virtual void endAsAsked() = 0;
+};
+
+}  // namespace kromatik

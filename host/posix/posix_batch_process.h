@@ -1,0 +1,18 @@
+// The scripts' command line's process on POSIX: standard output by write,
+// each call wholly out or a reason; the stop signals of posix_signals.
+#pragma once
+
+#include "host/batch_process.h"
+
+namespace kromatik {
+
+class PosixBatchProcess final : public BatchProcess {
+ public:
+  PosixBatchProcess();
+  bool writeOut(std::string_view bytes, std::string& why) override;
+  void writeErr(std::string_view bytes) override;
+  bool stopAsked() override;
+  void endAsAsked() override;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,19 @@
+// The scripts' command line's process on Windows: standard output through
+// the C runtime's text mode (so lines end in CR LF), each call flushed and
+// checked; Ctrl+C and Ctrl+Break only note that they came.
+#pragma once
+
+#include "host/batch_process.h"
+
+namespace kromatik {
+
+class WindowsBatchProcess final : public BatchProcess {
+ public:
+  WindowsBatchProcess();
+  bool writeOut(std::string_view bytes, std::string& why) override;
+  void writeErr(std::string_view bytes) override;
+  bool stopAsked() override;
+  void endAsAsked() override;
+};
+
+}  // namespace kromatik

@@ -1,0 +1,20 @@
+// The driver file the scripts' tests recolour: every byte differs, so a
+// byte written where it should not be shows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kromatik::e2e {
+
+// Colours at 72 to 74 and 76 to 78, as stored (blue, green, red).
+inline std::string driver(std::string_view primaryBgr = std::string_view("\x01\x02\x03", 3),
+                          std::string_view secondaryBgr = std::string_view("\x04\x05\x06", 3)) {
+  std::string bytes;
+  for (int i = 0; i < 96; ++i) bytes += static_cast<char>(i + 100);
+  bytes.replace(72, 3, primaryBgr);
+  bytes.replace(76, 3, secondaryBgr);
+  return bytes;
+}
+
+}  // namespace kromatik::e2e

@@ -1,0 +1,55 @@
+/* Preloaded into the program by the scripts' tests: makes its pwrite calls
+   go wrong at a chosen moment, so a test can stop it exactly there.
+   KROMATIK_TEST_PWRITE="N ACTION": at the Nth pwrite, ACTION is
+     eio   this and every later pwrite fails with EIO, writing nothing;
+     kill  the process is killed before the write;
+     int, term, hup   that signal is sent to the process, then the write
+           goes on. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+static int calls;
+
+/* Whether this call must fail; sends the signal first where one is asked. */
+static int goesWrong(void) {
+  const char* spec = getenv("KROMATIK_TEST_PWRITE");
+  int at = 0;
+  char action[8] = "";
+  if (!spec || sscanf(spec, "%d %7s", &at, action) != 2) return 0;
+  ++calls;
+  if (strcmp(action, "eio") == 0) return calls >= at;
+  if (calls != at) return 0;
+  if (strcmp(action, "kill") == 0) raise(SIGKILL);
+  if (strcmp(action, "int") == 0) raise(SIGINT);
+  if (strcmp(action, "term") == 0) raise(SIGTERM);
+  if (strcmp(action, "hup") == 0) raise(SIGHUP);
+  return 0;
+}
+
+typedef ssize_t (*PwriteFn)(int, const void*, size_t, off_t);
+
+static ssize_t through(const char* name, int fd, const void* bytes, size_t count, off_t offset) {
+  if (goesWrong()) {
+    errno = EIO;
+    return -1;
+  }
+  PwriteFn real;
+  void* found = dlsym(RTLD_NEXT, name);
+  memcpy(&real, &found, sizeof real); /* ISO C has no cast from an object pointer to a function's */
+  return real(fd, bytes, count, offset);
+}
+
+ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
+  return through("pwrite", fd, bytes, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* bytes, size_t count, off_t offset) {
+  return through("pwrite64", fd, bytes, count, offset);
+}

@@ -1,0 +1,448 @@
+// The scripts' mode where it can go wrong: a write that fails or a signal
+// at one moment (held there by a preloaded library, an unread pipe or a
+// file-size limit), an output that cannot be written, files the user may
+// only read, names a terminal or a parser must not take as they are, and a
+// /proc that is not the kernel's.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver_bytes.h"
+#include "tests/e2e/json.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace kromatik::e2e {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+const std::string kJeep = driver("\x3c\x50\x00"sv, "\x78\xa0\xaa"sv);  // what --apply=J makes of driver()
+
+struct Batch {
+  explicit Batch(std::vector<std::string> args = {}) : arguments(std::move(args)) {}
+  Batch& under(std::vector<std::string> command) {
+    wrapper = std::move(command);
+    return *this;
+  }
+  Batch& to(int fd) {
+    outputFd = fd;
+    return *this;
+  }
+  Batch& files(const std::vector<std::string>& names) {
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    return *this;
+  }
+
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;
+  // A command to run the program under: the program and its arguments follow it.
+  std::vector<std::string> wrapper;
+  int outputFd = -1;  // standard output; -1 for a file the transcript reads
+  long fileSizeLimit = -1;  // bytes
+  bool preloadFailingWrites = false;
+};
+
+long long nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void sleepMs(int ms) {
+  timespec pause{0, ms * 1'000'000L};
+  nanosleep(&pause, nullptr);
+}
+
+class BatchRun {
+ public:
+  BatchRun(const TempDirectory& dir, const Batch& batch) {
+    const std::string outputPath = scratch_.path() + "/output", errorPath = scratch_.path() + "/errors";
+    pid_ = fork();
+    if (pid_ != 0) return;
+    setsid();
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = batch.outputFd >= 0 ? batch.outputFd : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : batch.environment) setenv(name.c_str(), value.c_str(), 1);
+    if (batch.preloadFailingWrites) {
+      setenv("LD_PRELOAD", KROMATIK_FAILING_WRITES, 1);
+      setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);  // the sanitizer build's runtime then comes second
+    }
+    if (batch.fileSizeLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(batch.fileSizeLimit), static_cast<rlim_t>(batch.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
+    std::vector<std::string> words = batch.wrapper;
+    words.push_back(programPath());
+    words.insert(words.end(), batch.arguments.begin(), batch.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  ~BatchRun() {
+    if (!status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+  // The exit status, 128 plus the signal for one that ended it.
+  int finish() {
+    const long long deadline = nowMs() + 20000;
+    while (!status_) {
+      int raw = 0;
+      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      } else if (nowMs() > deadline) {
+        kill(pid_, SIGKILL);
+      } else {
+        sleepMs(2);
+      }
+    }
+    return *status_;
+  }
+  Transcript transcript() {
+    Transcript t;
+    t.status = finish();
+    t.output = scratch_.read("output");
+    t.errors = scratch_.read("errors");
+    return t;
+  }
+
+ private:
+  TempDirectory scratch_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+Transcript run(const TempDirectory& dir, const Batch& batch) { return BatchRun(dir, batch).transcript(); }
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Whether a throwaway user and mount namespace can be had here (a tmpfs
+// mounted there is seen by nothing else).
+bool namespacesWork() {
+  TempDirectory dir;
+  return run(dir, Batch().under({"unshare", "-mr", "sh", "-c", "mount -t tmpfs none /mnt && exec true"})).status == 0;
+}
+
+// Files named f00.drv, f01.drv ... each driver(); their names.
+std::vector<std::string> makeFiles(const TempDirectory& dir, int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%02d.drv", i);
+    dir.write(name, driver());
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Each file is either as it was or wholly recoloured, and exactly the
+// recoloured ones have a whole line in the log.
+void expectOldOrNewWithLines(const TempDirectory& dir, const std::vector<std::string>& names, const std::string& log) {
+  for (const std::string& name : names) {
+    const std::string bytes = dir.read(name);
+    const bool changed = bytes == kJeep;
+    EXPECT_TRUE(changed || bytes == driver()) << name << " is half written";
+    const std::string line = name + "  #030201/#060504 -> #00503C/#AAA078\n";
+    if (changed) {
+      EXPECT_NE(log.find(line), std::string::npos) << name << " was changed with no line in the log";
+    }
+  }
+}
+
+}  // namespace
+
+// A failing write and a kill or a signal at a write: every file old or
+// new, every changed one with its line; the stop signals let the file in
+// hand finish, then end the process as that signal does.
+TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
+  const struct {
+    const char* fault;
+    int status;
+    int changed;  // files recoloured, of three
+  } cases[] = {
+      {"2 eio", 1, 1},     // the second file's write fails: it is left as it was
+      {"2 kill", 128 + SIGKILL, 1},
+      {"2 int", 128 + SIGINT, 2},  // the second file is finished, the third not begun
+      {"2 term", 128 + SIGTERM, 2},
+      {"2 hup", 128 + SIGHUP, 2},
+  };
+  for (const auto& c : cases) {
+    TempDirectory dir;
+    const std::vector<std::string> names = makeFiles(dir, 3);
+    Batch batch = Batch({"--apply=J"}).files(names);
+    batch.environment = {{"KROMATIK_TEST_PWRITE", c.fault}};
+    batch.preloadFailingWrites = true;
+    const Transcript t = run(dir, batch);
+    EXPECT_EQ(t.status, c.status) << c.fault << ": " << t.errors;
+    expectOldOrNewWithLines(dir, names, t.output);
+    int changed = 0;
+    for (const std::string& name : names) changed += dir.read(name) == kJeep;
+    EXPECT_EQ(changed, c.changed) << c.fault;
+    if (c.status == 1) {
+      EXPECT_NE(t.errors.find("f01.drv: "), std::string::npos) << t.errors;
+    }
+  }
+}
+
+// Held in the write of a line by a pipe nobody reads, a terminate lets
+// that line and its file finish, and the batch stops there: every line in
+// the log is whole and names a changed file, every file after is untouched.
+TEST(ScriptsTrust, ATerminateWhileTheLogIsFullStopsAfterTheFileInHand) {
+  for (const char* format : {"--format=text", "--format=json"}) {
+    TempDirectory dir;
+    const std::vector<std::string> names = makeFiles(dir, 99);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
+    const int capacity = fcntl(pipeFds[0], F_GETPIPE_SZ);
+    BatchRun running(dir, Batch({"--apply=J", format}).files(names).to(pipeFds[1]));
+    close(pipeFds[1]);
+    // Full, less than a line from the top: the program waits to write a
+    // line, or is about to.
+    int queued = 0;
+    for (const long long deadline = nowMs() + 10000; nowMs() < deadline && queued < capacity - 200; sleepMs(2))
+      ioctl(pipeFds[0], FIONREAD, &queued);
+    ASSERT_GE(queued, capacity - 200) << "the pipe never filled";
+    kill(running.pid(), SIGTERM);
+    std::string log;
+    char chunk[4096];
+    for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) log.append(chunk, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    EXPECT_EQ(running.finish(), 128 + SIGTERM) << format;
+    int changed = 0;
+    for (const std::string& name : names) changed += dir.read(name) == kJeep;
+    EXPECT_GT(changed, 0) << format;
+    EXPECT_LT(changed, 99) << format << ": the batch did not stop";
+    for (int i = 0; i < 99; ++i) {
+      const bool named = log.find("\"" + names[i] + "\"") != std::string::npos || log.find(names[i] + "  ") != std::string::npos;
+      EXPECT_EQ(dir.read(names[i]) == kJeep, i < changed) << format << ": not the first files in order";
+      EXPECT_EQ(named, i < changed) << format << ": " << names[i] << " and its line do not agree";
+    }
+    if (std::string_view(format) == "--format=json") {
+      const JsonValue items = JsonParser::parse(log);  // closed, though stopped
+      EXPECT_EQ(items.items.size(), static_cast<std::size_t>(changed));
+    } else {
+      EXPECT_EQ(log.back(), '\n');
+      EXPECT_EQ(linesOf(log).size(), static_cast<std::size_t>(changed));
+    }
+  }
+}
+
+// A line that cannot be written: that file is not written, nor any after
+// it, one line on standard error says why, and the status is 1 (no signal
+// ends the process).
+TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
+  {
+    TempDirectory dir;
+    const std::vector<std::string> names = makeFiles(dir, 2);
+    const int full = open("/dev/full", O_WRONLY);
+    const Transcript t = run(dir, Batch({"--apply=J", names[0], names[1]}).to(full));
+    close(full);
+    EXPECT_EQ(t.status, 1);
+    EXPECT_EQ(t.errors,
+              "kromatik: standard output: No space left on device; stopped, f00.drv and the files after it not written\n");
+    for (const std::string& name : names) EXPECT_EQ(dir.read(name), driver()) << name;
+  }
+  {
+    TempDirectory dir;
+    const std::vector<std::string> names = makeFiles(dir, 2);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    close(pipeFds[0]);  // the reader has gone, as after head -1
+    const Transcript t = run(dir, Batch({"--apply=J", "--format=tsv", names[0], names[1]}).to(pipeFds[1]));
+    close(pipeFds[1]);
+    EXPECT_EQ(t.status, 1);
+    EXPECT_EQ(t.errors, "kromatik: standard output: Broken pipe; stopped, f00.drv and the files after it not written\n");
+    for (const std::string& name : names) EXPECT_EQ(dir.read(name), driver()) << name;
+  }
+  {
+    // The log may grow to 600 bytes: some lines fit, one is cut, the rest
+    // never start.
+    TempDirectory dir;
+    const std::vector<std::string> names = makeFiles(dir, 40);
+    Batch batch = Batch({"--apply=J"}).files(names);
+    batch.fileSizeLimit = 600;
+    const Transcript t = run(dir, batch);
+    EXPECT_EQ(t.status, 1);
+    EXPECT_NE(t.errors.find("kromatik: standard output: File too large; stopped, f"), std::string::npos) << t.errors;
+    EXPECT_EQ(linesOf(t.errors).size(), 1u) << t.errors;
+    const std::size_t whole = static_cast<std::size_t>(std::count(t.output.begin(), t.output.end(), '\n'));
+    EXPECT_GT(whole, 0u);
+    EXPECT_LT(whole, 40u);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(dir.read(names[i]) == kJeep, i < whole) << names[i];
+    expectOldOrNewWithLines(dir, names, t.output);
+  }
+}
+
+// The reasons in words, and --show reading what it may only read.
+TEST(ScriptsTrust, EachRefusalSaysWhyAndShowOnlyReads) {
+  TempDirectory dir;
+  chmod(dir.path().c_str(), 0755);
+  dir.write("car.drv", driver());
+  chmod(dir.write("ro.drv", driver()).c_str(), 0444);
+  symlink("loop.drv", (dir.path() + "/loop.drv").c_str());
+  dir.write("shared.drv", driver());
+  dir.write("held.drv", driver());
+  const int shared = open((dir.path() + "/shared.drv").c_str(), O_RDONLY);
+  const int held = open((dir.path() + "/held.drv").c_str(), O_RDWR);
+  ASSERT_EQ(flock(shared, LOCK_SH | LOCK_NB), 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const Transcript applied = run(dir, Batch({"--apply=J", "ro.drv", "loop.drv", "shared.drv", "held.drv"}));
+  EXPECT_EQ(applied.errors,
+            "ro.drv: read-only\n"
+            "loop.drv: no such file\n"
+            "shared.drv: locked by another program\n"
+            "held.drv: locked by another program\n");
+  EXPECT_EQ(applied.status, 1) << "every failure a refusal, none of them a short file";
+  const Transcript shown = run(dir, Batch({"--show", "ro.drv", "shared.drv", "held.drv"}));
+  EXPECT_EQ(shown.output, "ro.drv  #030201  #060504  -\nshared.drv  #030201  #060504  -\n");
+  EXPECT_EQ(shown.errors, "held.drv: locked by another program\n");
+  close(shared);
+  close(held);
+  for (const char* name : {"ro.drv", "shared.drv", "held.drv"}) EXPECT_EQ(dir.read(name), driver()) << name;
+
+  // Another user: a file of root's it may read but not write, and a folder
+  // it may not enter.
+  mkdir((dir.path() + "/closed").c_str(), 0700);
+  dir.write("closed/x.drv", driver());
+  const bool root = geteuid() == 0;
+  const std::vector<std::string> asOther =
+      root ? std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}
+           : std::vector<std::string>{};
+  if (!root) chmod((dir.path() + "/closed").c_str(), 0);
+  const Transcript denied =
+      run(dir, Batch(root ? std::vector<std::string>{"--apply=J", "car.drv", "closed/x.drv"}
+                          : std::vector<std::string>{"--apply=J", "closed/x.drv"})
+                   .under(asOther));
+  chmod((dir.path() + "/closed").c_str(), 0700);
+  EXPECT_EQ(denied.errors, std::string(root ? "car.drv: permission denied\n" : "") + "closed/x.drv: permission denied\n");
+  EXPECT_EQ(dir.read("car.drv"), driver());
+  if (root) {
+    EXPECT_EQ(run(dir, Batch({"--show", "car.drv"}).under(asOther)).output, "car.drv  #030201  #060504  -\n");
+  }
+
+  if (!namespacesWork()) GTEST_SKIP() << "no user and mount namespace here: a read-only mount is not tried";
+  const Transcript mounted =
+      run(dir, Batch().under({"unshare", "-mr", "sh", "-c",
+                              "mkdir ro && mount -t tmpfs none ro && cp car.drv ro/ && mount -o remount,ro ro && "
+                              "\"$0\" --apply=J ro/car.drv; \"$0\" --show ro/car.drv"}));
+  EXPECT_EQ(mounted.errors, "ro/car.drv: read-only file system\n");
+  EXPECT_EQ(mounted.output, "ro/car.drv  #030201  #060504  -\n");
+}
+
+// A /proc that is not the kernel's, as a private mount namespace may have
+// it: every /proc/self/fd/N a link to another driver file. The file
+// reached is not the file checked, so nothing is written.
+TEST(ScriptsTrust, AReopenThatReachesAnotherFileIsRefused) {
+  if (!namespacesWork()) GTEST_SKIP() << "no user and mount namespace here";
+  TempDirectory dir;
+  dir.write("named.drv", driver());
+  dir.write("victim.drv", driver());
+  const Transcript t = run(
+      dir, Batch({"--apply=J", "named.drv"})
+               .under({"unshare", "-mr", "sh", "-c",
+                       "mount -t tmpfs none /proc && mkdir -p /proc/self/fd && "
+                       "for n in 3 4 5 6 7 8 9 10 11 12; do ln -s \"$PWD/victim.drv\" /proc/self/fd/$n; done && "
+                       "exec \"$0\" \"$@\""}));
+  EXPECT_EQ(dir.read("victim.drv"), driver()) << "a file that was never named was written";
+  EXPECT_EQ(dir.read("named.drv"), driver());
+  EXPECT_EQ(t.errors, "named.drv: replaced while it was opened\n");
+  EXPECT_EQ(t.status, 1);
+}
+
+// The ending after a fatal signal writes to the terminal it opened at
+// start, never to whatever /proc/self/fd names at that moment.
+TEST(ScriptsTrust, TheEndingAfterASignalLooksNothingUpByName) {
+  if (!namespacesWork()) GTEST_SKIP() << "no user and mount namespace here";
+  TempDirectory dir;
+  dir.write("victim.txt", "untouched");
+  Launch launch({"sh", "-c",
+                 "mount -t tmpfs none /proc && mkdir -p /proc/self/fd && "
+                 "for n in 0 1 2 3 4 5 6 7 8 9 10 11 12; do ln -s \"$PWD/victim.txt\" /proc/self/fd/$n; done && exec \"$0\"",
+                 programPath()},
+                dir.path());
+  launch.program = "unshare";
+  launch.arguments.insert(launch.arguments.begin(), "-mr");
+  TerminalSession session(launch);
+  ASSERT_TRUE(session.waitForScreenText("type QUIT to exit")) << session.screenText();
+  session.settle();
+  kill(session.pid(), SIGUSR1);
+  EXPECT_EQ(session.waitForExit(), 128 + SIGUSR1);
+  session.settle(100, 1000);
+  EXPECT_EQ(dir.read("victim.txt"), "untouched");
+  EXPECT_TRUE(session.cursorVisible()) << "the terminal was not given back";
+}
+
+// Names as a terminal and a parser take them: no control of any kind in
+// text or TSV, JSON valid UTF-8 with the exact bytes beside a name that is
+// not, and a usage error that echoes no escape sequence.
+TEST(ScriptsTrust, NamesReachNoTerminalOrParserAsControls) {
+  TempDirectory dir;
+  const struct {
+    const char* what;
+    std::string name, shown, inJson;  // inJson: the "file" field where the name is not UTF-8
+  } names[] = {
+      {"a raw C1 byte", "a\x9b" "1m.drv", "a?1m.drv", "a\xef\xbf\xbd" "1m.drv"},
+      {"C1 as UTF-8", "b\xc2\x9b" "2J.drv", "b?2J.drv", ""},
+      {"a tab and a line end", "c\td\ne.drv", "c?d?e.drv", ""},
+      {"Latin-1, not UTF-8", "caf\xe9.drv", "caf\xe9.drv", "caf\xef\xbf\xbd.drv"},  // U+FFFD for the stray byte
+      {"UTF-8 kept", "caf\xc3\xa9.drv", "caf\xc3\xa9.drv", ""},
+  };
+  for (const auto& n : names) {
+    dir.write(n.name, driver());
+    const Transcript text = run(dir, Batch({"--show", n.name}));
+    EXPECT_EQ(text.output, n.shown + "  #030201  #060504  -\n") << n.what;
+    const Transcript tsv = run(dir, Batch({"--apply=J", "-n", "--format=tsv", n.name}));
+    EXPECT_EQ(tsv.output, n.shown + "\t#030201/#060504\t#00503C/#AAA078\n") << n.what;
+    const Transcript json = run(dir, Batch({"--show", "--format=json", n.name}));
+    JsonValue parsed;
+    ASSERT_NO_THROW(parsed = JsonParser::parse(json.output)) << n.what << ": " << json.output;
+    const auto& fields = parsed[0].fields;
+    if (fields.count("file_hex")) {
+      std::string bytes;
+      const std::string& hex = fields.at("file_hex").text;
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+      EXPECT_EQ(bytes, n.name) << n.what;
+      EXPECT_EQ(parsed[0]["file"].text, n.inJson) << n.what;
+    } else {
+      EXPECT_TRUE(n.inJson.empty()) << n.what << ": no exact bytes beside a name that is not UTF-8";
+      EXPECT_EQ(parsed[0]["file"].text, n.name) << n.what;
+    }
+  }
+  const Transcript usage = run(dir, Batch({"--bogus\x1b]0;PWNED\a\x1b[2J", "car.drv"}));
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.errors, "kromatik: unknown option --bogus?]0;PWNED??[2J (see kromatik --help)\n");
+}
+
+}  // namespace kromatik::e2e
