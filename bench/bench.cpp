@@ -247,10 +247,10 @@ void batchFigures(const std::string& floorPath) {
   }
   const Spread a = spread(apply), af = spread(applyFloor), s = spread(show), sf = spread(showFloor);
   row("--apply over 10,000 files", num(a.median, 1) + " ms", "median of 7");
-  row("  the C floor, the same safe calls", num(af.median, 1) + " ms", "open, fstat, lock, read, line, write, close");
+  row("  the C floor, the same safe calls", num(af.median, 1) + " ms", "path, fstat, reopen, 2 locks, fstat, read, line, write, 2 closes");
   row("  --apply against the floor", num(a.median / af.median, 2), "target <= 1.3");
   row("--show over 10,000 files", num(s.median, 1) + " ms", "median of 7");
-  row("  the C floor, reading only", num(sf.median, 1) + " ms", "");
+  row("  the C floor, reading only", num(sf.median, 1) + " ms", "the same calls, shared locks, no line or write");
   row("  --show against the floor", num(s.median / sf.median, 2), "target <= 1.3");
   const long small = timedRun(with({programPath(), "--apply=J"}, 1000), dir.path(), input).peakKb;
   const long large = timedRun(with({programPath(), "--apply=J"}, names.size()), dir.path(), input).peakKb;

@@ -26,13 +26,19 @@ class PosixFile final : public HostFile {
     if (fd_ >= 0) ::close(fd_);
   }
 
+  // The length as measured once the file was locked, good until this
+  // program writes it.
+  void measured(std::int64_t length) { knownLength_ = length; }
+
   std::int64_t length() override {
+    if (knownLength_ >= 0) return knownLength_;
     struct stat st {};
     if (fstat(fd_, &st) != 0) raiseHostError(errno, HostAction::kMeasure, Operation::kFileLength);
     return st.st_size;
   }
 
   std::size_t writeAt(std::int64_t offset, const std::string& bytes) override {
+    knownLength_ = -1;
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
@@ -67,6 +73,7 @@ class PosixFile final : public HostFile {
 
  private:
   int fd_;
+  std::int64_t knownLength_ = -1;
 };
 
 std::optional<std::string> canonical(const char* path) {
@@ -146,21 +153,13 @@ namespace {
 
 // Reopens the very file a path descriptor holds, so that nothing renamed
 // into its place meanwhile is opened instead: through /proc, or where there
-// is none by the name again, non-blocking. Either way what was reached is
-// kept only when it is the file that was checked: a /proc that is not the
-// kernel's may lead anywhere.
-int reopen(int pathFd, const struct stat& checked, const std::string& path, int access) {
+// is none by the name again, non-blocking (byName says which).
+int reopen(int pathFd, const std::string& path, int access, bool& byName) {
   const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
   int fd = ::open(self.c_str(), access | O_NOCTTY | O_CLOEXEC);
-  const bool byName = fd < 0 && errno == ENOENT;
+  byName = fd < 0 && errno == ENOENT;
   if (byName) fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) raiseHostError(errno, HostAction::kOpen, Operation::kOpenBinary);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino) {
-    ::close(fd);
-    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary, Refusal::kReplaced);
-  }
-  if (byName) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -211,9 +210,18 @@ std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outc
                          S_ISDIR(st.st_mode) ? Refusal::kFolder : Refusal::kNotRegularFile);
   if (writing && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
     throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary, Refusal::kReadOnlyFile);
-  const int fd = reopen(pathFd, st, path, writing ? O_RDWR : O_RDONLY);
+  bool byName = false;
+  const int fd = reopen(pathFd, path, writing ? O_RDWR : O_RDONLY, byName);
   auto file = std::make_unique<PosixFile>(fd);  // closed, and so unlocked, on every way out
   lock(fd, writing);
+  // What was reached is kept only when it is the file that was checked: a
+  // /proc that is not the kernel's may lead anywhere. Measured here, under
+  // the lock.
+  struct stat reached {};
+  if (fstat(fd, &reached) != 0 || reached.st_dev != st.st_dev || reached.st_ino != st.st_ino)
+    throw ServiceFailure(kPathFileAccess, Operation::kOpenBinary, Refusal::kReplaced);
+  if (byName) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file->measured(reached.st_size);
   return file;
 }
 
