@@ -1,5 +1,8 @@
 #include "app/batch_command.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "core/ascii.h"
@@ -7,13 +10,6 @@
 namespace kromatik {
 
 namespace {
-
-bool sameOption(std::string_view given, std::string_view name) {
-  if (given.size() != name.size()) return false;
-  for (std::size_t i = 0; i < given.size(); ++i)
-    if (upperCase(given[i]) != upperCase(name[i])) return false;
-  return true;
-}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -40,11 +36,63 @@ bool parseApply(std::string_view wanted, BatchCommand& command) {
   return true;
 }
 
+constexpr char kShortOptions[] = ":hn";
+
+enum LongOnly : int { kVersion = 256, kList, kShow, kApply, kFormat, kFilesFrom, kRestore };
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"list", no_argument, nullptr, kList},
+    {"show", no_argument, nullptr, kShow},
+    {"apply", required_argument, nullptr, kApply},
+    {"restore", required_argument, nullptr, kRestore},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"format", required_argument, nullptr, kFormat},
+    {"files0-from", required_argument, nullptr, kFilesFrom},
+    {nullptr, 0, nullptr, 0},
+};
+
+bool isShortGroup(std::string_view argument) {
+  if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') return false;
+  for (const char c : argument.substr(1))
+    if (c != 'h' && c != 'n') return false;
+  return true;
+}
+
+// The long options a given --name may stand for: itself, or every one it begins.
+std::vector<std::string_view> meant(std::string_view given) {
+  given.remove_prefix(2);
+  given = given.substr(0, given.find('='));
+  std::vector<std::string_view> names;
+  for (const option& o : kLongOptions) {
+    if (!o.name) break;
+    const std::string_view name = o.name;
+    if (name == given) return {name};
+    if (name.compare(0, given.size(), given) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// Runs getopt_long afresh over arguments: its state is the process's.
+void restartGetopt() {
+#if defined(__GLIBC__)
+  optind = 0;  // glibc: 0 also forgets the permutation of the last parse
+#else
+  optreset = 1;
+  optind = 1;
+#endif
+  opterr = 0;
+}
+
 }  // namespace
 
 bool isBatchCommandLine(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return false;
-  return arguments.front().compare(0, 2, "--") == 0 || (arguments.size() == 1 && arguments.front() == "-h");
+  for (const std::string& a : arguments) {
+    if (a == "--") return false;
+    if ((a.size() > 2 && a.compare(0, 2, "--") == 0) || isShortGroup(a)) return true;
+  }
+  return false;
 }
 
 std::string hexColour(const RgbTriple& colour) {
@@ -66,59 +114,88 @@ std::optional<RgbTriple> colourFromHex(std::string_view text) {
 }
 
 ParsedCommand parseBatchCommand(const std::vector<std::string>& arguments) {
+  using Action = BatchCommand::Action;
   BatchCommand command;
-  std::optional<BatchCommand::Action> action;
-  bool optionsEnd = false;
-  const auto take = [&](BatchCommand::Action chosen) -> bool {
-    if (action && *action != chosen) return false;
-    action = chosen;
-    return true;
-  };
-  for (const std::string& argument : arguments) {
-    const std::string_view a = argument;
-    if (optionsEnd || a.empty() || a.front() != '-' || a == "-") {
-      command.files.push_back(argument);
-      continue;
-    }
-    bool ok = true;
-    if (a == "--") {
-      optionsEnd = true;
-    } else if (sameOption(a, "-h") || sameOption(a, "--help")) {
-      ok = take(BatchCommand::Action::kHelp);
-    } else if (sameOption(a, "--version")) {
-      ok = take(BatchCommand::Action::kVersion);
-    } else if (sameOption(a, "--list")) {
-      ok = take(BatchCommand::Action::kList);
-    } else if (sameOption(a, "--show")) {
-      ok = take(BatchCommand::Action::kShow);
-    } else if (sameOption(a.substr(0, 8), "--apply=")) {
-      if (!take(BatchCommand::Action::kApply)) {
-        ok = false;
-      } else if (!parseApply(a.substr(8), command)) {
-        return {std::nullopt, "--apply takes a scheme key or #RRGGBB[/#RRGGBB], not '" + std::string(a.substr(8)) + "'"};
+  std::optional<Action> action;
+  std::optional<std::string_view> applied;
+  std::vector<char*> argv{const_cast<char*>("kromatik")};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(argv.size()) - 1;
+  const auto usage = [](std::string problem) { return ParsedCommand{std::nullopt, std::move(problem)}; };
+  restartGetopt();
+  for (;;) {
+    const int at = optind;
+    const int got = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (got == -1) break;
+    // The argument getopt_long just read, for the messages.
+    const std::string_view given = argv[std::min(std::max(at, optind - 1), argc - 1)];
+    Action chosen = Action::kHelp;
+    switch (got) {
+      case 'h': chosen = Action::kHelp; break;
+      case kVersion: chosen = Action::kVersion; break;
+      case kList: chosen = Action::kList; break;
+      case kShow: chosen = Action::kShow; break;
+      case kRestore:
+        chosen = Action::kRestore;
+        command.restoreLog = optarg;
+        break;
+      case kApply:
+      {
+        chosen = Action::kApply;
+        BatchCommand wanted;
+        if (!parseApply(optarg, wanted))
+          return usage("--apply takes a scheme key or #RRGGBB[/#RRGGBB], not '" + std::string(optarg) + "'");
+        // The same colours twice are one wish; two different ones are no wish.
+        if (applied && (wanted.primary.packed() != command.primary.packed() ||
+                        wanted.secondary.packed() != command.secondary.packed()))
+          return usage("--apply given twice: '" + std::string(*applied) + "' and '" + optarg + "'");
+        applied = optarg;
+        command.primary = wanted.primary;
+        command.secondary = wanted.secondary;
+        break;
       }
-    } else if (sameOption(a, "--apply")) {
-      return {std::nullopt, "--apply needs a scheme: --apply=KEY or --apply=#RRGGBB[/#RRGGBB]"};
-    } else if (sameOption(a, "-n") || sameOption(a, "--dry-run")) {
-      command.dryRun = true;
-    } else if (sameOption(a.substr(0, 9), "--format=")) {
-      const std::string_view format = a.substr(9);
-      if (sameOption(format, "text")) command.format = BatchCommand::Format::kText;
-      else if (sameOption(format, "tsv")) command.format = BatchCommand::Format::kTsv;
-      else if (sameOption(format, "json")) command.format = BatchCommand::Format::kJson;
-      else return {std::nullopt, "--format is text, tsv or json, not '" + std::string(format) + "'"};
-    } else {
-      return {std::nullopt, "unknown option " + std::string(a)};
+      case 'n': command.dryRun = true; continue;
+      case kFormat: {
+        const std::string_view format = optarg;
+        if (format == "text") command.format = BatchCommand::Format::kText;
+        else if (format == "tsv") command.format = BatchCommand::Format::kTsv;
+        else if (format == "json") command.format = BatchCommand::Format::kJson;
+        else return usage("--format is text, tsv or json, not '" + std::string(format) + "'");
+        continue;
+      }
+      case kFilesFrom: command.filesFrom = optarg; continue;
+      case ':':
+        if (optopt == kApply) return usage("--apply needs a scheme: --apply=KEY or --apply=#RRGGBB[/#RRGGBB]");
+        return usage(std::string(given.substr(0, given.find('='))) + " needs a value");
+      default: {
+        if (given.compare(0, 2, "--") != 0) return usage("unknown option -" + std::string(1, static_cast<char>(optopt)));
+        const std::vector<std::string_view> names = meant(given);
+        if (names.size() > 1) {
+          std::string all;
+          for (const std::string_view name : names) all += (all.empty() ? "--" : ", --") + std::string(name);
+          return usage("ambiguous option " + std::string(given) + ": " + all);
+        }
+        if (names.size() == 1) return usage("--" + std::string(names.front()) + " takes no value");
+        return usage("unknown option " + std::string(given));
+      }
     }
-    if (!ok) return {std::nullopt, "one of --list, --show and --apply at a time"};
+    if (action && *action != chosen) return usage("one of --list, --show, --apply and --restore at a time");
+    action = chosen;
   }
-  if (!action) return {std::nullopt, command.files.empty() ? "no action: --list, --show or --apply" : "no action for the files: --show or --apply"};
+  for (int i = optind; i < argc; ++i) command.files.emplace_back(argv[static_cast<std::size_t>(i)]);
+  if (!action) return usage(command.files.empty() ? "no action: --list, --show, --apply or --restore"
+                                                  : "no action for the files: --show or --apply");
   command.action = *action;
-  const bool takesFiles = command.action == BatchCommand::Action::kShow || command.action == BatchCommand::Action::kApply;
-  if (takesFiles && command.files.empty()) return {std::nullopt, "no FILE given"};
+  const bool takesFiles = command.action == Action::kShow || command.action == Action::kApply;
+  if (command.filesFrom && !takesFiles) return usage("--files0-from goes with --show or --apply");
+  if (command.filesFrom && !command.files.empty())
+    return usage("no FILE beside --files0-from: '" + std::string(command.files.front()) + "'");
+  if (takesFiles && command.files.empty() && !command.filesFrom) return usage("no FILE given");
   if (!takesFiles && !command.files.empty())
-    return {std::nullopt, "no FILE is taken here: '" + std::string(command.files.front()) + "'"};
-  if (command.dryRun && command.action != BatchCommand::Action::kApply) return {std::nullopt, "--dry-run goes with --apply"};
+    return usage("no FILE is taken here: '" + std::string(command.files.front()) + "'");
+  if (command.dryRun && command.action != Action::kApply && command.action != Action::kRestore)
+    return usage("--dry-run goes with --apply or --restore");
   return {command, {}};
 }
 

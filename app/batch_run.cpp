@@ -1,7 +1,10 @@
 #include "app/batch_run.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
+#include "app/batch_log.h"
 #include "app/batch_text.h"
 #include "core/ascii.h"
 #include "core/service_failure.h"
@@ -106,65 +109,197 @@ void list(Format format, BatchOutput& output) {
   listing.end();
 }
 
-// --show and --apply, file by file. A file's line is flushed before the
-// file is written, so a log of the output names every file changed; when
-// the line cannot be written, neither is the file nor any after it.
-int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& output) {
-  const bool applying = command.action == BatchCommand::Action::kApply;
-  const ColourBytes wanted{storedOf(command.primary), storedOf(command.secondary)};
-  const std::string after = hexColour(command.primary) + "/" + hexColour(command.secondary);
-  int status = kAllDone;
-  Listing listing(command.format, output);
-  std::string_view current;
-  try {
-    for (const std::string_view name : command.files) {
-      if (output.stopAsked()) break;
-      current = name;
+// How wide the text format's name column is: the longest name's
+// characters, up to a limit past which a name runs into its columns.
+std::size_t nameWidth(const std::vector<std::string_view>& names) {
+  constexpr std::size_t kWidest = 40;
+  std::size_t width = 0;
+  for (const std::string_view name : names) width = std::max(width, std::min(kWidest, displayWidth(plainName(name))));
+  return width;
+}
+
+std::string padded(std::string_view path, std::size_t width) {
+  std::string shown = plainName(path);
+  const std::size_t used = displayWidth(shown);
+  if (used < width) shown.append(width - used, ' ');
+  return shown;
+}
+
+std::string pair(const ColourBytes& colours) {
+  return hexColour(colourOf(colours.primary)) + "/" + hexColour(colourOf(colours.secondary));
+}
+
+// --show, --apply and --restore over their files, file by file. A file's
+// line is flushed before the file is written, so a log of the output names
+// every file changed; when the line cannot be written, neither is the file
+// nor any after it. Every failure is named on standard error, and in TSV
+// and JSON also in the data.
+class FileBatch {
+ public:
+  FileBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output)
+      : command_(command), files_(files), output_(output), listing_(command.format, output) {}
+
+  int show(const std::vector<std::string_view>& names) {
+    width_ = nameWidth(names);
+    for (const std::string_view name : names) {
+      if (output_.stopAsked()) break;
       const std::string path(name);
       try {
-        const auto announce = [&](const DriverFileState& state) {
-          const std::string before = hexColour(colourOf(state.colours->primary)) + "/" +
-                                     hexColour(colourOf(state.colours->secondary));
-          listing.item(plainName(path) + "  " + before + " -> " + after +
-                           (command.dryRun ? "  (dry run: not written)" : ""),
-                       plainName(path) + "\t" + before + "\t" + after,
-                       "{" + jsonFile(path) + ", \"before\": " + jsonString(before) + ", \"after\": " +
-                           jsonString(after) + ", \"written\": " + (command.dryRun ? "false" : "true") + "}");
-          output.flush();
-        };
-        const DriverFileState state = applying ? files.write(path, wanted, command.dryRun, announce) : files.read(path);
+        const DriverFileState state = files_.read(path);
         if (!state.colours) {
-          output.err(plainName(path) + ": not 96 bytes (it has " + std::to_string(state.length) + ")\n");
-          status = kSomeFailed;
+          failed(path, "not 96 bytes (it has " + std::to_string(state.length) + ")");
           continue;
         }
-        if (applying) continue;
         const RgbTriple primary = colourOf(state.colours->primary), secondary = colourOf(state.colours->secondary);
         const std::string p = hexColour(primary), s = hexColour(secondary);
         const ColorScheme* scheme = schemeOf(primary, secondary);
         const std::string key = scheme ? keyText(*scheme) : "", schemeName = scheme ? std::string(scheme->displayName) : "";
-        const std::string named = scheme ? key + " " + schemeName : "-";
-        listing.item(plainName(path) + "  " + p + "  " + s + "  " + named,
-                     plainName(path) + "\t" + p + "\t" + s + "\t" + key + "\t" + schemeName,
-                     "{" + jsonFile(path) + ", \"primary\": " + jsonString(p) + ", \"secondary\": " + jsonString(s) +
-                         ", \"key\": " + (scheme ? jsonString(key) : "null") +
-                         ", \"name\": " + (scheme ? jsonString(schemeName) : "null") + "}");
+        listing_.item(padded(path, width_) + "  " + p + "  " + s + "  " + (scheme ? key + " " + schemeName : "-"),
+                      plainName(path) + "\t" + p + "\t" + s + "\t" + key + "\t" + schemeName + "\tok",
+                      "{" + jsonFile(path) + ", \"primary\": " + jsonString(p) + ", \"secondary\": " + jsonString(s) +
+                          ", \"key\": " + (scheme ? jsonString(key) : "null") +
+                          ", \"name\": " + (scheme ? jsonString(schemeName) : "null") + "}");
       } catch (const ServiceFailure& failure) {
-        output.err(plainName(path) + ": " + reasonFor(failure, files, path) + "\n");
-        status = kSomeFailed;
+        failed(path, reasonFor(failure, files_, path));
       }
     }
-    current = {};
-    listing.end();
-    output.flush();
-  } catch (const OutputFailure& failure) {
+    return end();
+  }
+
+  int apply(const std::vector<std::string_view>& names) {
+    width_ = nameWidth(names);
+    const ColourBytes wanted{storedOf(command_.primary), storedOf(command_.secondary)};
+    for (const std::string_view name : names) {
+      if (output_.stopAsked()) break;
+      change(std::string(name), [&](const ColourBytes& before) {
+        announce(std::string(name), before, wanted);
+        return std::optional<ColourBytes>(wanted);
+      });
+    }
+    return end();
+  }
+
+  // Last line first, each file put back only from the colours that line
+  // made: a file named twice comes back whole.
+  int restore(const std::vector<LoggedChange>& changes) {
+    std::vector<std::string_view> names;
+    for (const LoggedChange& c : changes) names.push_back(c.file);
+    width_ = nameWidth(names);
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+      if (output_.stopAsked()) break;
+      if (!c->written) continue;
+      const ColourBytes made{storedOf(c->afterPrimary), storedOf(c->afterSecondary)};
+      const ColourBytes earlier{storedOf(c->beforePrimary), storedOf(c->beforeSecondary)};
+      change(c->file, [&](const ColourBytes& now) -> std::optional<ColourBytes> {
+        if (now == earlier) return std::nullopt;  // as it was already: that write never happened
+        if (!(now == made)) {
+          failed(c->file, "changed since (now " + pair(now) + ", not " + pair(made) + "), left as it is");
+          return std::nullopt;
+        }
+        announce(c->file, now, earlier);
+        return earlier;
+      });
+    }
+    return end();
+  }
+
+  // Standard output failed: nothing more is written, and the last words
+  // say which files were left.
+  int stopped(const OutputFailure& failure) {
     std::string said = "kromatik: standard output: " + failure.reason + "; stopped";
-    if (applying && !current.empty() && !command.dryRun)
-      said += ", " + plainName(current) + " and the files after it not written";
-    output.err(said + "\n");
+    if (command_.action != BatchCommand::Action::kShow && !current_.empty() && !command_.dryRun)
+      said += ", " + plainName(current_) + " and the files after it not written";
+    output_.err(said + "\n");
     return kSomeFailed;
   }
-  return status;
+
+ private:
+  void change(const std::string& path, const std::function<std::optional<ColourBytes>(const ColourBytes&)>& decide) {
+    current_ = path;
+    try {
+      const DriverFileState state =
+          files_.write(path, command_.dryRun, [&](const DriverFileState& before) { return decide(*before.colours); });
+      if (!state.colours) failed(path, "not 96 bytes (it has " + std::to_string(state.length) + ")");
+    } catch (const ServiceFailure& failure) {
+      failed(path, reasonFor(failure, files_, path));
+    }
+  }
+
+  // A file's line, out before the file is written.
+  void announce(const std::string& path, const ColourBytes& before, const ColourBytes& after) {
+    const std::string was = pair(before), will = pair(after);
+    listing_.item(padded(path, width_) + "  " + was + " -> " + will + (command_.dryRun ? "  (dry run: not written)" : ""),
+                  plainName(path) + "\t" + was + "\t" + will + (command_.dryRun ? "\tnot written" : "\twritten"),
+                  "{" + jsonFile(path) + ", \"before\": " + jsonString(was) + ", \"after\": " + jsonString(will) +
+                      ", \"written\": " + (command_.dryRun ? "false" : "true") + "}");
+    output_.flush();
+  }
+
+  void failed(const std::string& path, const std::string& reason) {
+    status_ = kSomeFailed;
+    output_.err("kromatik: " + plainName(path) + ": " + reason + "\n");
+    const std::string empty = command_.action == BatchCommand::Action::kShow ? "\t\t\t\t\t" : "\t\t\t";
+    if (command_.format != Format::kText)
+      listing_.item({}, plainName(path) + empty + plainName(reason),
+                    "{" + jsonFile(path) + ", \"error\": " + jsonString(reason) + "}");
+  }
+
+  int end() {
+    current_.clear();
+    listing_.end();
+    output_.flush();
+    return status_;
+  }
+
+  const BatchCommand& command_;
+  DriverFiles& files_;
+  BatchOutput& output_;
+  Listing listing_;
+  std::size_t width_ = 0;
+  std::string current_;  // the file in hand
+  int status_ = kAllDone;
+};
+
+// The names --files0-from reads: NUL-separated, the last NUL optional.
+std::vector<std::string_view> listedNames(std::string_view list) {
+  std::vector<std::string_view> names;
+  while (!list.empty()) {
+    const std::size_t end = list.find('\0');
+    names.push_back(list.substr(0, end));
+    list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+  }
+  return names;
+}
+
+int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& output) {
+  FileBatch batch(command, files, output);
+  std::string why;
+  std::optional<std::string> read;
+  const std::string_view from = command.action == BatchCommand::Action::kRestore ? command.restoreLog
+                                                                                  : command.filesFrom.value_or("");
+  if (!from.empty()) {
+    read = output.readAll(from, why);
+    if (!read) {
+      output.err("kromatik: " + plainName(from) + ": " + why + "\n");
+      return kSomeFailed;
+    }
+  }
+  try {
+    switch (command.action) {
+      case BatchCommand::Action::kShow: return batch.show(read ? listedNames(*read) : command.files);
+      case BatchCommand::Action::kApply: return batch.apply(read ? listedNames(*read) : command.files);
+      default: {
+        const std::vector<LoggedChange> changes = readApplyLog(*read);
+        if (changes.empty()) {
+          output.err("kromatik: " + plainName(from) + ": no line of --apply in it\n");
+          return kSomeFailed;
+        }
+        return batch.restore(changes);
+      }
+    }
+  } catch (const OutputFailure& failure) {
+    return batch.stopped(failure);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // signal asks the batch to stop, no further file is touched.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ class BatchOutput {
   virtual void out(std::string_view text) = 0;
   virtual void flush() = 0;
   virtual void err(std::string_view text) = 0;
+  // The whole of a file, or of standard input for "-"; nothing, with the
+  // host's words for why, when it cannot be read.
+  virtual std::optional<std::string> readAll(std::string_view path, std::string& why) = 0;
   // Whether a signal asked the batch to stop; it stops between two files.
   virtual bool stopAsked() = 0;
 };

@@ -13,6 +13,9 @@ namespace kromatik {
 // or line end either. Other bytes stay as they are.
 std::string plainName(std::string_view name);
 
+// The columns a name takes: one a character (a UTF-8 sequence or a stray byte).
+std::size_t displayWidth(std::string_view text);
+
 // Whether the text is valid UTF-8 throughout.
 bool isUtf8(std::string_view text);
 

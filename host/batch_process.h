@@ -4,6 +4,7 @@
 // that ask a batch to stop, which it takes between two files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ class BatchProcess {
   // Writes all the bytes to standard output; false, with the host's words
   // for why, when it cannot (a full disk, a closed pipe, a size limit).
   virtual bool writeOut(std::string_view bytes, std::string& why) = 0;
+  // The whole of a file, or of standard input for "-"; nothing, with the
+  // host's words for why, when it cannot be read.
+  virtual std::optional<std::string> readAll(std::string_view path, std::string& why) = 0;
   // Writes to standard error as far as it can.
   virtual void writeErr(std::string_view bytes) = 0;
   // Whether an interrupt, a terminate or a hang-up came.

@@ -34,6 +34,9 @@ class StandardStreams final : public BatchOutput {
     kept_.clear();
     process_.writeErr(text);
   }
+  std::optional<std::string> readAll(std::string_view path, std::string& why) override {
+    return process_.readAll(path, why);
+  }
   bool stopAsked() override { return process_.stopAsked(); }
 
  private:

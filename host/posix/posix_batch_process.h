@@ -10,6 +10,7 @@ class PosixBatchProcess final : public BatchProcess {
  public:
   PosixBatchProcess();
   bool writeOut(std::string_view bytes, std::string& why) override;
+  std::optional<std::string> readAll(std::string_view path, std::string& why) override;
   void writeErr(std::string_view bytes) override;
   bool stopAsked() override;
   void endAsAsked() override;

@@ -1,11 +1,15 @@
 #include "host/windows/windows_batch_process.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "host/windows/wide_text.h"
 
 namespace kromatik {
 
@@ -36,6 +40,26 @@ bool WindowsBatchProcess::writeOut(std::string_view bytes, std::string& why) {
 void WindowsBatchProcess::writeErr(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   std::fflush(stderr);
+}
+
+std::optional<std::string> WindowsBatchProcess::readAll(std::string_view path, std::string& why) {
+  const bool input = path == "-";
+  std::FILE* file = input ? stdin : _wfopen(wideFrom(std::string(path)).c_str(), L"rb");
+  if (!file) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (input) _setmode(_fileno(stdin), _O_BINARY);
+  std::string bytes;
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+  const bool failed = std::ferror(file) != 0;
+  if (!input) std::fclose(file);
+  if (failed) {
+    why = "read failed";
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 bool WindowsBatchProcess::stopAsked() { return stopCame.load(); }

@@ -11,6 +11,7 @@ class WindowsBatchProcess final : public BatchProcess {
  public:
   WindowsBatchProcess();
   bool writeOut(std::string_view bytes, std::string& why) override;
+  std::optional<std::string> readAll(std::string_view path, std::string& why) override;
   void writeErr(std::string_view bytes) override;
   bool stopAsked() override;
   void endAsAsked() override;

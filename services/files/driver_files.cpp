@@ -49,18 +49,17 @@ DriverFileState DriverFiles::read(const std::string& path) {
   return state;
 }
 
-DriverFileState DriverFiles::write(const std::string& path, const ColourBytes& colours, bool dryRun,
-                                   const std::function<void(const DriverFileState& before)>& announce) {
+DriverFileState DriverFiles::write(const std::string& path, bool dryRun, const Decision& decide) {
   const std::unique_ptr<HostFile> file = open(path, true);
   std::string run;
   const DriverFileState before = stateOf(*file, run);
   if (before.colours) {
-    announce(before);
-    if (!dryRun) {
+    const std::optional<ColourBytes> colours = decide(before);
+    if (colours && !dryRun) {
       // Byte 75 goes back as it was read under the lock: one write, which a
       // kill cannot split and a failure leaves undone.
-      std::copy(colours.primary.begin(), colours.primary.end(), run.begin());
-      std::copy(colours.secondary.begin(), colours.secondary.end(), run.begin() + (kSecondaryOffset - kPrimaryOffset));
+      std::copy(colours->primary.begin(), colours->primary.end(), run.begin());
+      std::copy(colours->secondary.begin(), colours->secondary.end(), run.begin() + (kSecondaryOffset - kPrimaryOffset));
       if (file->writeAt(kPrimaryOffset, run) < run.size()) throw ServiceFailure(kDiskFull, Operation::kPutByte);
     }
   }

@@ -45,14 +45,14 @@ class DriverFiles {
   // is not, 70 when another program holds it locked, 75 when it is not a
   // regular file, and the host's codes of a failed read.
   DriverFileState read(const std::string& path);
-  // Opens the file for writing and reads what it holds; a 96-byte file is
-  // shown to announce, then written with the six colour bytes unless
-  // dryRun. Whatever announce raises leaves the file unwritten. Returns what
-  // the file held before; a file of another length is neither announced nor
-  // written. Raises as read, 75 also for a read-only file, and 61 or the
-  // host's codes of a failed write.
-  DriverFileState write(const std::string& path, const ColourBytes& colours, bool dryRun,
-                        const std::function<void(const DriverFileState& before)>& announce);
+  // Opens the file for writing and reads what it holds; for a 96-byte file
+  // decide says what to write (and may say so on standard output first),
+  // or nothing to leave it as it is. Nothing is written on a dry run, nor
+  // when decide raises. Returns what the file held before; a file of
+  // another length is not decided on. Raises as read, 75 also for a
+  // read-only file, and 61 or the host's codes of a failed write.
+  using Decision = std::function<std::optional<ColourBytes>(const DriverFileState& before)>;
+  DriverFileState write(const std::string& path, bool dryRun, const Decision& decide);
   PathKind kindOf(const std::string& path);
 
  private:

@@ -38,7 +38,7 @@ TEST(Scripts, EachOptionOnRealFiles) {
     std::string after;  // car.drv afterwards
   } cases[] = {
       {"show", {"--show", "car.drv"}, "car.drv  #030201  #060504  -\n", "", 0, driver()},
-      {"show as TSV", {"--show", "--format=tsv", "car.drv"}, "car.drv\t#030201\t#060504\t\t\n", "", 0, driver()},
+      {"show as TSV", {"--show", "--format=tsv", "car.drv"}, "car.drv\t#030201\t#060504\t\t\tok\n", "", 0, driver()},
       {"apply a scheme key, either case", {"--apply=j", "car.drv"}, "car.drv  #030201/#060504 -> #00503C/#AAA078\n", "",
        0, jeep},
       {"apply two colours", {"--apply=#112233/#445566", "car.drv"}, "car.drv  #030201/#060504 -> #112233/#445566\n", "",
@@ -53,11 +53,13 @@ TEST(Scripts, EachOptionOnRealFiles) {
        driver()},
       {"an unknown scheme", {"--apply=z", "car.drv"}, "",
        "kromatik: --apply takes a scheme key or #RRGGBB[/#RRGGBB], not 'z' (see kromatik --help)\n", 2, driver()},
-      {"a missing scheme", {"--apply", "car.drv"}, "",
+      {"a missing scheme", {"car.drv", "--apply"}, "",
        "kromatik: --apply needs a scheme: --apply=KEY or --apply=#RRGGBB[/#RRGGBB] (see kromatik --help)\n", 2, driver()},
+      {"a value after a blank is the value", {"--apply", "car.drv"}, "",
+       "kromatik: --apply takes a scheme key or #RRGGBB[/#RRGGBB], not 'car.drv' (see kromatik --help)\n", 2, driver()},
       {"no FILE", {"--show"}, "", "kromatik: no FILE given (see kromatik --help)\n", 2, driver()},
       {"two actions", {"--show", "--apply=j", "car.drv"}, "",
-       "kromatik: one of --list, --show and --apply at a time (see kromatik --help)\n", 2, driver()},
+       "kromatik: one of --list, --show, --apply and --restore at a time (see kromatik --help)\n", 2, driver()},
   };
   for (const auto& c : cases) {
     TempDirectory dir;
@@ -88,16 +90,16 @@ TEST(Scripts, AMixedBatchDoesTheGoodFilesAndNamesEveryFailure) {
   close(held);
   EXPECT_EQ(t.status, 1);
   EXPECT_EQ(t.output,
-            "a.drv  #030201/#060504 -> #BE1E28/#BE1E28\n"
+            "a.drv                 #030201/#060504 -> #BE1E28/#BE1E28\n"
             "My Long Car Name.drv  #030201/#060504 -> #BE1E28/#BE1E28\n");
   EXPECT_EQ(t.errors,
-            "short.drv: not 96 bytes (it has 95)\n"
-            "ro.drv: read-only\n"
-            "missing.drv: no such file\n"
-            "folder.drv: a folder, not a file\n"
-            "fifo.drv: not a regular file\n"
-            "locked.drv: locked by another program\n"
-            "nofolder/x.drv: no such folder\n");
+            "kromatik: short.drv: not 96 bytes (it has 95)\n"
+            "kromatik: ro.drv: read-only\n"
+            "kromatik: missing.drv: no such file\n"
+            "kromatik: folder.drv: a folder, not a file\n"
+            "kromatik: fifo.drv: not a regular file\n"
+            "kromatik: locked.drv: locked by another program\n"
+            "kromatik: nofolder/x.drv: no such folder\n");
   const std::string red = driver("\x28\x1e\xbe"sv, "\x28\x1e\xbe"sv);
   EXPECT_EQ(dir.read("a.drv"), red);
   EXPECT_EQ(dir.read("My Long Car Name.drv"), red);
@@ -150,7 +152,10 @@ TEST(Scripts, ListAndShowAsJsonParse) {
   // Text and TSV never carry the control character.
   EXPECT_EQ(run(dir, {"--show", odd}).output, "a\"b\\c?.drv  #00503C  #AAA078  J Jeep (Shale Green)\n");
   EXPECT_EQ(run(dir, {"--list"}).output.substr(0, 45), "3  350Z (Red)               #BE1E28  #BE1E28\n");
-  EXPECT_EQ(JsonParser::parse(run(dir, {"--show", "--format=json", "missing.drv"}).output).items.size(), 0u);
+  const JsonValue missing = JsonParser::parse(run(dir, {"--show", "--format=json", "missing.drv"}).output);
+  ASSERT_EQ(missing.items.size(), 1u);
+  EXPECT_EQ(missing[0]["file"].text, "missing.drv");
+  EXPECT_EQ(missing[0]["error"].text, "no such file");
 }
 
 // -h and --help print the usage with no screen and no key wait; the six
@@ -167,6 +172,150 @@ TEST(Scripts, HelpPrintsTheUsage) {
   TerminalSession session(Launch({"--help"}, dir.path()));
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_EQ(session.output().find("\x1b["), std::string::npos) << "no screen";
+}
+
+}  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+const std::string kJeepBytes = driver("\x3c\x50\x00"sv, "\x78\xa0\xaa"sv);
+const std::string kTruenoBytes = driver("\xff\xff\xff"sv, "\x00\x00\x00"sv);
+
+Transcript runWithInput(const TempDirectory& dir, std::vector<std::string> arguments, std::string_view input) {
+  return runRedirected(Launch(std::move(arguments), dir.path()), input);
+}
+
+}  // namespace
+
+// Options as getopt_long takes them, wherever they stand; a command line
+// with none of them stays the interactive program's.
+TEST(ScriptsOptions, AnywhereAbbreviatedGroupedAndEndedByTwoDashes) {
+  const std::string dry = "car.drv  #030201/#060504 -> #00503C/#AAA078  (dry run: not written)\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string output, errors;
+    int status;
+    std::string after;
+  } cases[] = {
+      {{"-n", "--apply=J", "car.drv"}, dry, "", 0, driver()},
+      {{"car.drv", "--apply", "J", "-n"}, dry, "", 0, driver()},
+      {{"car.drv", "--show"}, "car.drv  #030201  #060504  -\n", "", 0, driver()},
+      {{"car.drv", "--app=t"}, "car.drv  #030201/#060504 -> #FFFFFF/#000000\n", "", 0, kTruenoBytes},
+      {{"--sh", "--format", "tsv", "car.drv"}, "car.drv\t#030201\t#060504\t\t\tok\n", "", 0, driver()},
+      {{"--apply=J", "--apply=j", "-n", "car.drv"}, dry, "", 0, driver()},  // the same scheme twice is one
+      {{"--apply=J", "car.drv", "--apply=T"}, "", "kromatik: --apply given twice: 'J' and 'T' (see kromatik --help)\n", 2,
+       driver()},
+      {{"--f=json", "--show", "car.drv"}, "", "kromatik: ambiguous option --f=json: --format, --files0-from (see kromatik --help)\n",
+       2, driver()},
+      {{"--show", "--", "--list"}, "", "kromatik: --list: no such file\n", 1, driver()},  // after --, a name
+      {{"--SHOW", "car.drv"}, "", "kromatik: unknown option --SHOW (see kromatik --help)\n", 2, driver()},
+      {{"-n"}, "", "kromatik: no action: --list, --show, --apply or --restore (see kromatik --help)\n", 2, driver()},
+  };
+  for (const auto& c : cases) {
+    TempDirectory dir;
+    dir.write("car.drv", driver());
+    const Transcript t = runWithInput(dir, c.arguments, "");
+    std::string line;
+    for (const std::string& a : c.arguments) line += a + " ";
+    EXPECT_EQ(t.output, c.output) << line;
+    EXPECT_EQ(t.errors, c.errors) << line;
+    EXPECT_EQ(t.status, c.status) << line;
+    EXPECT_EQ(dir.read("car.drv"), c.after) << line;
+  }
+  // None of the scripts' options: the command tail, here the direct run's
+  // not-found screen for "-- CAR.DRV" (the input ends at its key wait).
+  TempDirectory dir;
+  dir.write("car.drv", driver());
+  const Transcript tail = runWithInput(dir, {"--", "car.drv"}, "");
+  EXPECT_NE(tail.output.find("-- CAR.DRV"), std::string::npos) << tail.output;
+  EXPECT_EQ(dir.read("car.drv"), driver());
+}
+
+// TSV and JSON carry a row for every file named, a failed one with its
+// reason; text keeps failures on standard error alone.
+TEST(ScriptsOptions, FailuresAreInTheDataToo) {
+  TempDirectory dir;
+  dir.write("car.drv", driver());
+  dir.write("short.drv", "short");
+  const Transcript tsv = runWithInput(dir, {"--apply=J", "--format=tsv", "car.drv", "short.drv", "none.drv"}, "");
+  EXPECT_EQ(tsv.output,
+            "car.drv\t#030201/#060504\t#00503C/#AAA078\twritten\n"
+            "short.drv\t\t\tnot 96 bytes (it has 5)\n"
+            "none.drv\t\t\tno such file\n");
+  EXPECT_EQ(tsv.status, 1);
+  const Transcript shown = runWithInput(dir, {"--show", "--format=tsv", "none.drv"}, "");
+  EXPECT_EQ(shown.output, "none.drv\t\t\t\t\tno such file\n");
+  const JsonValue json = JsonParser::parse(runWithInput(dir, {"--show", "--format=json", "car.drv", "none.drv"}, "").output);
+  ASSERT_EQ(json.items.size(), 2u);
+  EXPECT_EQ(json[0]["key"].text, "J");
+  EXPECT_EQ(json[1]["file"].text, "none.drv");
+  EXPECT_EQ(json[1]["error"].text, "no such file");
+  const Transcript text = runWithInput(dir, {"--show", "car.drv", "none.drv"}, "");
+  EXPECT_EQ(text.output, "car.drv   #00503C  #AAA078  J Jeep (Shale Green)\n");
+  EXPECT_EQ(text.errors, "kromatik: none.drv: no such file\n");
+}
+
+// NUL-separated names from a file or standard input, blanks, line ends
+// and all.
+TEST(ScriptsOptions, NamesFromAList) {
+  TempDirectory dir;
+  dir.write("a b.drv", driver());
+  dir.write("new\nline.drv", driver());
+  const std::string list("a b.drv\0new\nline.drv\0", 21);
+  const Transcript piped = runWithInput(dir, {"--apply=J", "--files0-from=-", "--format=json"}, list);
+  EXPECT_EQ(piped.status, 0) << piped.errors;
+  const JsonValue json = JsonParser::parse(piped.output);
+  ASSERT_EQ(json.items.size(), 2u);
+  EXPECT_EQ(json[1]["file"].text, "new\nline.drv");
+  EXPECT_EQ(dir.read("new\nline.drv"), kJeepBytes);
+  dir.write("list", list);
+  EXPECT_EQ(runWithInput(dir, {"--show", "--files0-from", "list"}, "").output,
+            "a b.drv       #00503C  #AAA078  J Jeep (Shale Green)\n"
+            "new?line.drv  #00503C  #AAA078  J Jeep (Shale Green)\n");
+  EXPECT_EQ(runWithInput(dir, {"--show", "--files0-from=list", "a b.drv"}, "").status, 2);
+  const Transcript missing = runWithInput(dir, {"--show", "--files0-from=nolist"}, "");
+  EXPECT_EQ(missing.errors, "kromatik: nolist: No such file or directory\n");
+  EXPECT_EQ(missing.status, 1);
+}
+
+// --restore puts back what an earlier --apply changed, last line first, in
+// each of the three formats; a file changed since is left and named.
+TEST(ScriptsOptions, RestoreUndoesAnApplyWhateverItsFormat) {
+  for (const char* format : {"--format=text", "--format=tsv", "--format=json"}) {
+    TempDirectory dir;
+    dir.write("car.drv", driver());
+    dir.write("other.drv", driver("\x11\x22\x33"sv, "\x44\x55\x66"sv));
+    dir.write("kept.drv", driver());
+    symlink("car.drv", (dir.path() + "/link.drv").c_str());
+    // The same file twice, through the link and by its name.
+    const Transcript applied = runWithInput(dir, {"--apply=J", format, "link.drv", "car.drv", "other.drv", "kept.drv"}, "");
+    ASSERT_EQ(applied.status, 0) << format << applied.errors;
+    dir.write("log", applied.output);
+    dir.write("kept.drv", kTruenoBytes);  // changed since
+    const Transcript dry = runWithInput(dir, {"--restore=log", "-n"}, "");
+    EXPECT_EQ(dir.read("car.drv"), kJeepBytes) << format << ": a dry run wrote";
+    EXPECT_NE(dry.output.find("(dry run: not written)"), std::string::npos) << format << dry.output;
+    const Transcript restored = runWithInput(dir, {"--restore", "log", format}, "");
+    EXPECT_EQ(restored.status, 1) << format;
+    EXPECT_EQ(restored.errors,
+              "kromatik: kept.drv: changed since (now #FFFFFF/#000000, not #00503C/#AAA078), left as it is\n")
+        << format;
+    EXPECT_EQ(dir.read("car.drv"), driver()) << format;
+    EXPECT_EQ(dir.read("other.drv"), driver("\x11\x22\x33"sv, "\x44\x55\x66"sv)) << format;
+    EXPECT_EQ(dir.read("kept.drv"), kTruenoBytes) << format;
+    // The restore's own output restores the restore.
+    dir.write("undo", restored.output);
+    EXPECT_EQ(runWithInput(dir, {"--restore=undo"}, "").status, 0) << format;
+    EXPECT_EQ(dir.read("car.drv"), kJeepBytes) << format;
+    EXPECT_EQ(dir.read("other.drv"), kJeepBytes) << format;
+  }
+  TempDirectory dir;
+  dir.write("log", "nothing of --apply\n");
+  EXPECT_EQ(runWithInput(dir, {"--restore=log"}, "").errors, "kromatik: log: no line of --apply in it\n");
 }
 
 }  // namespace kromatik::e2e

@@ -209,7 +209,7 @@ TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
     for (const std::string& name : names) changed += dir.read(name) == kJeep;
     EXPECT_EQ(changed, c.changed) << c.fault;
     if (c.status == 1) {
-      EXPECT_NE(t.errors.find("f01.drv: "), std::string::npos) << t.errors;
+      EXPECT_NE(t.errors.find("kromatik: f01.drv: "), std::string::npos) << t.errors;
     }
   }
 }
@@ -320,14 +320,14 @@ TEST(ScriptsTrust, EachRefusalSaysWhyAndShowOnlyReads) {
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   const Transcript applied = run(dir, Batch({"--apply=J", "ro.drv", "loop.drv", "shared.drv", "held.drv"}));
   EXPECT_EQ(applied.errors,
-            "ro.drv: read-only\n"
-            "loop.drv: no such file\n"
-            "shared.drv: locked by another program\n"
-            "held.drv: locked by another program\n");
+            "kromatik: ro.drv: read-only\n"
+            "kromatik: loop.drv: no such file\n"
+            "kromatik: shared.drv: locked by another program\n"
+            "kromatik: held.drv: locked by another program\n");
   EXPECT_EQ(applied.status, 1) << "every failure a refusal, none of them a short file";
   const Transcript shown = run(dir, Batch({"--show", "ro.drv", "shared.drv", "held.drv"}));
-  EXPECT_EQ(shown.output, "ro.drv  #030201  #060504  -\nshared.drv  #030201  #060504  -\n");
-  EXPECT_EQ(shown.errors, "held.drv: locked by another program\n");
+  EXPECT_EQ(shown.output, "ro.drv      #030201  #060504  -\nshared.drv  #030201  #060504  -\n");
+  EXPECT_EQ(shown.errors, "kromatik: held.drv: locked by another program\n");
   close(shared);
   close(held);
   for (const char* name : {"ro.drv", "shared.drv", "held.drv"}) EXPECT_EQ(dir.read(name), driver()) << name;
@@ -346,7 +346,8 @@ TEST(ScriptsTrust, EachRefusalSaysWhyAndShowOnlyReads) {
                           : std::vector<std::string>{"--apply=J", "closed/x.drv"})
                    .under(asOther));
   chmod((dir.path() + "/closed").c_str(), 0700);
-  EXPECT_EQ(denied.errors, std::string(root ? "car.drv: permission denied\n" : "") + "closed/x.drv: permission denied\n");
+  EXPECT_EQ(denied.errors, std::string(root ? "kromatik: car.drv: permission denied\n" : "") +
+                               "kromatik: closed/x.drv: permission denied\n");
   EXPECT_EQ(dir.read("car.drv"), driver());
   if (root) {
     EXPECT_EQ(run(dir, Batch({"--show", "car.drv"}).under(asOther)).output, "car.drv  #030201  #060504  -\n");
@@ -357,7 +358,7 @@ TEST(ScriptsTrust, EachRefusalSaysWhyAndShowOnlyReads) {
       run(dir, Batch().under({"unshare", "-mr", "sh", "-c",
                               "mkdir ro && mount -t tmpfs none ro && cp car.drv ro/ && mount -o remount,ro ro && "
                               "\"$0\" --apply=J ro/car.drv; \"$0\" --show ro/car.drv"}));
-  EXPECT_EQ(mounted.errors, "ro/car.drv: read-only file system\n");
+  EXPECT_EQ(mounted.errors, "kromatik: ro/car.drv: read-only file system\n");
   EXPECT_EQ(mounted.output, "ro/car.drv  #030201  #060504  -\n");
 }
 
@@ -377,7 +378,7 @@ TEST(ScriptsTrust, AReopenThatReachesAnotherFileIsRefused) {
                        "exec \"$0\" \"$@\""}));
   EXPECT_EQ(dir.read("victim.drv"), driver()) << "a file that was never named was written";
   EXPECT_EQ(dir.read("named.drv"), driver());
-  EXPECT_EQ(t.errors, "named.drv: replaced while it was opened\n");
+  EXPECT_EQ(t.errors, "kromatik: named.drv: replaced while it was opened\n");
   EXPECT_EQ(t.status, 1);
 }
 
@@ -424,7 +425,7 @@ TEST(ScriptsTrust, NamesReachNoTerminalOrParserAsControls) {
     const Transcript text = run(dir, Batch({"--show", n.name}));
     EXPECT_EQ(text.output, n.shown + "  #030201  #060504  -\n") << n.what;
     const Transcript tsv = run(dir, Batch({"--apply=J", "-n", "--format=tsv", n.name}));
-    EXPECT_EQ(tsv.output, n.shown + "\t#030201/#060504\t#00503C/#AAA078\n") << n.what;
+    EXPECT_EQ(tsv.output, n.shown + "\t#030201/#060504\t#00503C/#AAA078\tnot written\n") << n.what;
     const Transcript json = run(dir, Batch({"--show", "--format=json", n.name}));
     JsonValue parsed;
     ASSERT_NO_THROW(parsed = JsonParser::parse(json.output)) << n.what << ": " << json.output;
