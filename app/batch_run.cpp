@@ -309,6 +309,7 @@ std::string batchUsage() {
          "       kromatik --list [--format=text|tsv|json]\n"
          "       kromatik --show [--format=text|tsv|json] FILE...\n"
          "       kromatik --apply=KEY|#RRGGBB[/#RRGGBB] [-n] [--format=text|tsv|json] FILE...\n"
+         "       kromatik --restore=LOG [-n] [--format=text|tsv|json]\n"
          "Recolours TurboLane driver files (96 bytes) with one of twelve colour schemes.\n"
          "\n"
          "With no argument kromatik asks for short file names and shows a menu of\n"
@@ -320,17 +321,22 @@ std::string batchUsage() {
          "  --apply=KEY         write scheme KEY (either letter case) into each FILE\n"
          "  --apply=#RRGGBB[/#RRGGBB]\n"
          "                      write these colours (one colour sets both)\n"
-         "  -n, --dry-run       say what --apply would change; change nothing\n"
+         "  --restore=LOG       put back what the --apply that wrote LOG changed\n"
+         "                      (its standard output, any format; - for standard input)\n"
+         "  -n, --dry-run       say what --apply or --restore would change; change nothing\n"
          "  --format=FORMAT     text (aligned, the default), tsv or json\n"
+         "  --files0-from=F     the FILEs from F, NUL-separated (- for standard input)\n"
          "  --                  the end of the options\n"
          "  -h, --help          this text\n"
          "  --version           the version and the licence\n"
          "\n"
+         "Options may stand anywhere, take their value after '=' or a blank, and may\n"
+         "be shortened while they stay unambiguous; their names are in lower case.\n"
          "FILE is a host path. --apply prints each file's colours before and after,\n"
-         "each line out before its file is written: 'kromatik --apply=BEFORE FILE'\n"
-         "puts them back. Exit status: 0 when every file was done, 1 when any failed\n"
-         "or a line could not be written (the batch stops there), 2 for a usage\n"
-         "error. SIGINT, SIGTERM and SIGHUP stop it after the file in hand.\n";
+         "each line out before its file is written. Exit status: 0 when every file\n"
+         "was done, 1 when any failed or a line could not be written (the batch\n"
+         "stops there), 2 for a usage error. SIGINT, SIGTERM and SIGHUP stop it\n"
+         "after the file in hand.\n";
 }
 
 int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output, std::string_view versionText) {
