@@ -74,14 +74,10 @@ std::vector<std::string_view> meant(std::string_view given) {
   return names;
 }
 
-// Runs getopt_long afresh over arguments: its state is the process's.
+// Runs getopt_long afresh over arguments: its state is the process's. An
+// optind of 0 starts it over in glibc and in mingw-w64's alike.
 void restartGetopt() {
-#if defined(__GLIBC__)
-  optind = 0;  // glibc: 0 also forgets the permutation of the last parse
-#else
-  optreset = 1;
-  optind = 1;
-#endif
+  optind = 0;
   opterr = 0;
 }
 
