@@ -59,9 +59,13 @@ TEST(UsageScreen, VersionGoesToStandardOutputWithNoScreen) {
   TerminalSession session({{"--version"}});
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_EQ(session.output(), "kromatik 1.0\r\nReleased under the MIT licence (see /usr/share/doc/kromatik/copyright); there is no warranty.\r\n");
-  const Transcript transcript = runRedirected({{"--VERSION"}}, "");
+  const Transcript transcript = runRedirected({{"--vers"}}, "");
   EXPECT_EQ(transcript.status, 0);
   EXPECT_EQ(transcript.output, "kromatik 1.0\nReleased under the MIT licence (see /usr/share/doc/kromatik/copyright); there is no warranty.\n");
+  // Option names are in lower case, as GNU tools have them.
+  const Transcript upper = runRedirected({{"--VERSION"}}, "");
+  EXPECT_EQ(upper.status, 2);
+  EXPECT_EQ(upper.errors, "kromatik: unknown option --VERSION (see kromatik --help)\n");
 }
 
 // Redirected output ends with a line end, so a shell's prompt after it
