@@ -363,7 +363,8 @@ TEST(ScriptsTrust, EachRefusalSaysWhyAndShowOnlyReads) {
 }
 
 // A /proc that is not the kernel's, as a private mount namespace may have
-// it: every /proc/self/fd/N a link to another driver file. The file
+// it: every /proc/self/fd/N a link to another driver file (a tmpfs over the
+// process's own fd folder, so the rest of /proc stays for the sanitizers). The file
 // reached is not the file checked, so nothing is written.
 TEST(ScriptsTrust, AReopenThatReachesAnotherFileIsRefused) {
   if (!namespacesWork()) GTEST_SKIP() << "no user and mount namespace here";
@@ -373,8 +374,8 @@ TEST(ScriptsTrust, AReopenThatReachesAnotherFileIsRefused) {
   const Transcript t = run(
       dir, Batch({"--apply=J", "named.drv"})
                .under({"unshare", "-mr", "sh", "-c",
-                       "mount -t tmpfs none /proc && mkdir -p /proc/self/fd && "
-                       "for n in 3 4 5 6 7 8 9 10 11 12; do ln -s \"$PWD/victim.drv\" /proc/self/fd/$n; done && "
+                       "mount -t tmpfs none /proc/$$/fd && "
+                       "for n in 3 4 5 6 7 8 9 10 11 12; do ln -s \"$PWD/victim.drv\" /proc/$$/fd/$n; done && "
                        "exec \"$0\" \"$@\""}));
   EXPECT_EQ(dir.read("victim.drv"), driver()) << "a file that was never named was written";
   EXPECT_EQ(dir.read("named.drv"), driver());
@@ -389,8 +390,8 @@ TEST(ScriptsTrust, TheEndingAfterASignalLooksNothingUpByName) {
   TempDirectory dir;
   dir.write("victim.txt", "untouched");
   Launch launch({"sh", "-c",
-                 "mount -t tmpfs none /proc && mkdir -p /proc/self/fd && "
-                 "for n in 0 1 2 3 4 5 6 7 8 9 10 11 12; do ln -s \"$PWD/victim.txt\" /proc/self/fd/$n; done && exec \"$0\"",
+                 "mount -t tmpfs none /proc/$$/fd && "
+                 "for n in 0 1 2 3 4 5 6 7 8 9 10 11 12; do ln -s \"$PWD/victim.txt\" /proc/$$/fd/$n; done && exec \"$0\"",
                  programPath()},
                 dir.path());
   launch.program = "unshare";
