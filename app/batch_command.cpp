@@ -11,12 +11,6 @@ namespace kromatik {
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  const char upper = upperCase(c);
-  return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
-}
-
 // A scheme key (either letter case), or one or two colours.
 bool parseApply(std::string_view wanted, BatchCommand& command) {
   for (const ColorScheme& scheme : kSchemeCatalogue) {
@@ -101,7 +95,7 @@ std::optional<RgbTriple> colourFromHex(std::string_view text) {
   if (text.size() != 7 || text[0] != '#') return std::nullopt;
   int values[3];
   for (int i = 0; i < 3; ++i) {
-    const int high = hexDigit(text[1 + 2 * i]), low = hexDigit(text[2 + 2 * i]);
+    const int high = hexDigitValue(text[1 + 2 * i]), low = hexDigitValue(text[2 + 2 * i]);
     if (high < 0 || low < 0) return std::nullopt;
     values[i] = high * 16 + low;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/batch_command.h"
+#include "core/ascii.h"
 
 namespace kromatik {
 
@@ -127,8 +128,7 @@ class FlatObject {
         if (at_ + 4 > text_.size()) return false;
         unsigned code = 0;
         for (int i = 0; i < 4; ++i) {
-          const char h = text_[at_++];
-          const int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+          const int digit = hexDigitValue(text_[at_++]);
           if (digit < 0) return false;
           code = code * 16 + static_cast<unsigned>(digit);
         }
@@ -151,13 +151,9 @@ std::optional<std::string> fromHex(std::string_view hex) {
   if (hex.size() % 2 != 0) return std::nullopt;
   std::string bytes;
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    int value = 0;
-    for (const char h : hex.substr(i, 2)) {
-      const int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
-      if (digit < 0) return std::nullopt;
-      value = value * 16 + digit;
-    }
-    bytes += static_cast<char>(value);
+    const int high = hexDigitValue(hex[i]), low = hexDigitValue(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
   }
   return bytes;
 }
@@ -182,7 +178,7 @@ bool jsonLine(std::string_view line, LoggedChange& out) {
 }  // namespace
 
 std::vector<LoggedChange> readApplyLog(std::string_view log) {
-  std::size_t first = log.find_first_not_of(" \t\r\n");
+  const std::size_t first = log.find_first_not_of(" \t\r\n");
   const bool json = first != std::string_view::npos && log[first] == '[';
   std::vector<LoggedChange> changes;
   while (!log.empty()) {

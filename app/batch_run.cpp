@@ -1,7 +1,6 @@
 #include "app/batch_run.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 #include "app/batch_log.h"
@@ -125,6 +124,10 @@ std::string padded(std::string_view path, std::size_t width) {
   return shown;
 }
 
+std::string lengthReason(const DriverFileState& state) {
+  return "not 96 bytes (it has " + std::to_string(state.length) + ")";
+}
+
 std::string pair(const ColourBytes& colours) {
   return hexColour(colourOf(colours.primary)) + "/" + hexColour(colourOf(colours.secondary));
 }
@@ -147,7 +150,7 @@ class FileBatch {
       try {
         const DriverFileState state = files_.read(path);
         if (!state.colours) {
-          failed(path, "not 96 bytes (it has " + std::to_string(state.length) + ")");
+          failed(path, lengthReason(state));
           continue;
         }
         const RgbTriple primary = colourOf(state.colours->primary), secondary = colourOf(state.colours->secondary);
@@ -171,8 +174,9 @@ class FileBatch {
     const ColourBytes wanted{storedOf(command_.primary), storedOf(command_.secondary)};
     for (const std::string_view name : names) {
       if (output_.stopAsked()) break;
-      change(std::string(name), [&](const ColourBytes& before) {
-        announce(std::string(name), before, wanted);
+      const std::string path(name);
+      change(path, [&](const ColourBytes& before) {
+        announce(path, before, wanted);
         return std::optional<ColourBytes>(wanted);
       });
     }
@@ -214,12 +218,11 @@ class FileBatch {
   }
 
  private:
-  void change(const std::string& path, const std::function<std::optional<ColourBytes>(const ColourBytes&)>& decide) {
+  void change(const std::string& path, const DriverFiles::Decision& decide) {
     current_ = path;
     try {
-      const DriverFileState state =
-          files_.write(path, command_.dryRun, [&](const DriverFileState& before) { return decide(*before.colours); });
-      if (!state.colours) failed(path, "not 96 bytes (it has " + std::to_string(state.length) + ")");
+      const DriverFileState state = files_.write(path, command_.dryRun, decide);
+      if (!state.colours) failed(path, lengthReason(state));
     } catch (const ServiceFailure& failure) {
       failed(path, reasonFor(failure, files_, path));
     }

@@ -44,6 +44,7 @@ struct FolderEntry {
 };
 
 enum class OpenOutcome : std::uint8_t { kOpened, kNoFile, kNoDirectory };
+enum class FileAccess : std::uint8_t { kRead, kReadWrite };
 
 class HostFileSystem {
  public:

@@ -29,9 +29,11 @@ class StandardStreams final : public BatchOutput {
     if (!written) throw OutputFailure{failure_};
   }
   void err(std::string_view text) override {
-    if (!kept_.empty() && failure_.empty() && !process_.writeOut(kept_, failure_) && failure_.empty())
-      failure_ = "write failed";  // raised at the next flush
-    kept_.clear();
+    try {
+      flush();
+    } catch (const OutputFailure&) {
+      // Kept in failure_: the batch hears of it at its next flush.
+    }
     process_.writeErr(text);
   }
   std::optional<std::string> readAll(std::string_view path, std::string& why) override {

@@ -183,7 +183,8 @@ void lock(int fd, bool exclusive) {
   throw locked();
 }
 
-std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outcome, bool writing) {
+std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outcome, FileAccess access) {
+  const bool writing = access == FileAccess::kReadWrite;
   outcome = OpenOutcome::kOpened;
   // First a descriptor that only names the file: whether it is a regular
   // file and writable is decided on it, not on an earlier look at the name.
@@ -228,11 +229,11 @@ std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outc
 }  // namespace
 
 std::unique_ptr<HostFile> PosixFileSystem::open(const std::string& path, OpenOutcome& outcome) {
-  return openChecked(path, outcome, true);
+  return openChecked(path, outcome, FileAccess::kReadWrite);
 }
 
 std::unique_ptr<HostFile> PosixFileSystem::openToRead(const std::string& path, OpenOutcome& outcome) {
-  return openChecked(path, outcome, false);
+  return openChecked(path, outcome, FileAccess::kRead);
 }
 
 void PosixFileSystem::create(const std::string& path) {

@@ -140,7 +140,8 @@ std::optional<HostEntry> WindowsFileSystem::lookAt(const std::string& path) {
 
 namespace {
 
-std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outcome, bool writing) {
+std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outcome, FileAccess access) {
+  const bool writing = access == FileAccess::kReadWrite;
   outcome = OpenOutcome::kOpened;
   // A writer lets others read the file while it is open, but no one else
   // write it; a reader lets others read too, and is refused while another
@@ -175,11 +176,11 @@ std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outc
 }  // namespace
 
 std::unique_ptr<HostFile> WindowsFileSystem::open(const std::string& path, OpenOutcome& outcome) {
-  return openChecked(path, outcome, true);
+  return openChecked(path, outcome, FileAccess::kReadWrite);
 }
 
 std::unique_ptr<HostFile> WindowsFileSystem::openToRead(const std::string& path, OpenOutcome& outcome) {
-  return openChecked(path, outcome, false);
+  return openChecked(path, outcome, FileAccess::kRead);
 }
 
 void WindowsFileSystem::create(const std::string& path) {

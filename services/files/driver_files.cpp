@@ -14,9 +14,10 @@ void copyTo(std::array<std::uint8_t, 3>& colour, const std::string& bytes, std::
 
 }  // namespace
 
-std::unique_ptr<HostFile> DriverFiles::open(const std::string& path, bool writing) {
+std::unique_ptr<HostFile> DriverFiles::open(const std::string& path, FileAccess access) {
   OpenOutcome outcome = OpenOutcome::kOpened;
-  std::unique_ptr<HostFile> file = writing ? host_.open(path, outcome) : host_.openToRead(path, outcome);
+  std::unique_ptr<HostFile> file =
+      access == FileAccess::kReadWrite ? host_.open(path, outcome) : host_.openToRead(path, outcome);
   if (outcome == OpenOutcome::kNoFile) {
     // Nothing there: the file, or already a folder on its way.
     const std::size_t slash = path.find_last_of("/\\");
@@ -42,7 +43,7 @@ DriverFileState DriverFiles::stateOf(HostFile& file, std::string& colourRun) {
 }
 
 DriverFileState DriverFiles::read(const std::string& path) {
-  const std::unique_ptr<HostFile> file = open(path, false);
+  const std::unique_ptr<HostFile> file = open(path, FileAccess::kRead);
   std::string colourRun;
   const DriverFileState state = stateOf(*file, colourRun);
   file->close();
@@ -50,11 +51,11 @@ DriverFileState DriverFiles::read(const std::string& path) {
 }
 
 DriverFileState DriverFiles::write(const std::string& path, bool dryRun, const Decision& decide) {
-  const std::unique_ptr<HostFile> file = open(path, true);
+  const std::unique_ptr<HostFile> file = open(path, FileAccess::kReadWrite);
   std::string run;
   const DriverFileState before = stateOf(*file, run);
   if (before.colours) {
-    const std::optional<ColourBytes> colours = decide(before);
+    const std::optional<ColourBytes> colours = decide(*before.colours);
     if (colours && !dryRun) {
       // Byte 75 goes back as it was read under the lock: one write, which a
       // kill cannot split and a failure leaves undone.

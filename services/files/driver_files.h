@@ -46,17 +46,17 @@ class DriverFiles {
   // regular file, and the host's codes of a failed read.
   DriverFileState read(const std::string& path);
   // Opens the file for writing and reads what it holds; for a 96-byte file
-  // decide says what to write (and may say so on standard output first),
-  // or nothing to leave it as it is. Nothing is written on a dry run, nor
+  // decide is given its colours and says what to write (and may say so on
+  // standard output first), or nothing to leave it as it is. Nothing is written on a dry run, nor
   // when decide raises. Returns what the file held before; a file of
   // another length is not decided on. Raises as read, 75 also for a
   // read-only file, and 61 or the host's codes of a failed write.
-  using Decision = std::function<std::optional<ColourBytes>(const DriverFileState& before)>;
+  using Decision = std::function<std::optional<ColourBytes>(const ColourBytes& before)>;
   DriverFileState write(const std::string& path, bool dryRun, const Decision& decide);
   PathKind kindOf(const std::string& path);
 
  private:
-  std::unique_ptr<HostFile> open(const std::string& path, bool writing);
+  std::unique_ptr<HostFile> open(const std::string& path, FileAccess access);
   // The state and bytes 72 to 78 as read.
   static DriverFileState stateOf(HostFile& file, std::string& colourRun);
 

@@ -17,4 +17,8 @@ inline std::string driver(std::string_view primaryBgr = std::string_view("\x01\x
   return bytes;
 }
 
+// What --apply=J and --apply=T make of driver().
+inline const std::string kJeepDriver = driver(std::string_view("\x3c\x50\x00", 3), std::string_view("\x78\xa0\xaa", 3));
+inline const std::string kTruenoDriver = driver(std::string_view("\xff\xff\xff", 3), std::string_view("\x00\x00\x00", 3));
+
 }  // namespace kromatik::e2e

@@ -19,10 +19,10 @@ static int calls;
 
 /* Whether this call must fail; sends the signal first where one is asked. */
 static int goesWrong(void) {
-  const char* spec = getenv("KROMATIK_TEST_PWRITE");
+  const char* asked = getenv("KROMATIK_TEST_PWRITE");
   int at = 0;
   char action[8] = "";
-  if (!spec || sscanf(spec, "%d %7s", &at, action) != 2) return 0;
+  if (!asked || sscanf(asked, "%d %7s", &at, action) != 2) return 0;
   ++calls;
   if (strcmp(action, "eio") == 0) return calls >= at;
   if (calls != at) return 0;

@@ -22,14 +22,14 @@ namespace {
 using namespace std::string_view_literals;
 
 
-Transcript run(const TempDirectory& dir, std::vector<std::string> arguments) {
-  return runRedirected(Launch(std::move(arguments), dir.path()), "");
+Transcript run(const TempDirectory& dir, std::vector<std::string> arguments, std::string_view input = "") {
+  return runRedirected(Launch(std::move(arguments), dir.path()), input);
 }
 
 }  // namespace
 
 TEST(Scripts, EachOptionOnRealFiles) {
-  const std::string jeep = driver("\x3c\x50\x00"sv, "\x78\xa0\xaa"sv);  // #00503C, #AAA078
+  const std::string& jeep = kJeepDriver;  // #00503C, #AAA078
   const struct {
     const char* what;
     std::vector<std::string> arguments;
@@ -174,23 +174,6 @@ TEST(Scripts, HelpPrintsTheUsage) {
   EXPECT_EQ(session.output().find("\x1b["), std::string::npos) << "no screen";
 }
 
-}  // namespace kromatik::e2e
-
-namespace kromatik::e2e {
-
-namespace {
-
-using namespace std::string_view_literals;
-
-const std::string kJeepBytes = driver("\x3c\x50\x00"sv, "\x78\xa0\xaa"sv);
-const std::string kTruenoBytes = driver("\xff\xff\xff"sv, "\x00\x00\x00"sv);
-
-Transcript runWithInput(const TempDirectory& dir, std::vector<std::string> arguments, std::string_view input) {
-  return runRedirected(Launch(std::move(arguments), dir.path()), input);
-}
-
-}  // namespace
-
 // Options as getopt_long takes them, wherever they stand; a command line
 // with none of them stays the interactive program's.
 TEST(ScriptsOptions, AnywhereAbbreviatedGroupedAndEndedByTwoDashes) {
@@ -204,7 +187,7 @@ TEST(ScriptsOptions, AnywhereAbbreviatedGroupedAndEndedByTwoDashes) {
       {{"-n", "--apply=J", "car.drv"}, dry, "", 0, driver()},
       {{"car.drv", "--apply", "J", "-n"}, dry, "", 0, driver()},
       {{"car.drv", "--show"}, "car.drv  #030201  #060504  -\n", "", 0, driver()},
-      {{"car.drv", "--app=t"}, "car.drv  #030201/#060504 -> #FFFFFF/#000000\n", "", 0, kTruenoBytes},
+      {{"car.drv", "--app=t"}, "car.drv  #030201/#060504 -> #FFFFFF/#000000\n", "", 0, kTruenoDriver},
       {{"--sh", "--format", "tsv", "car.drv"}, "car.drv\t#030201\t#060504\t\t\tok\n", "", 0, driver()},
       {{"--apply=J", "--apply=j", "-n", "car.drv"}, dry, "", 0, driver()},  // the same scheme twice is one
       {{"--apply=J", "car.drv", "--apply=T"}, "", "kromatik: --apply given twice: 'J' and 'T' (see kromatik --help)\n", 2,
@@ -218,7 +201,7 @@ TEST(ScriptsOptions, AnywhereAbbreviatedGroupedAndEndedByTwoDashes) {
   for (const auto& c : cases) {
     TempDirectory dir;
     dir.write("car.drv", driver());
-    const Transcript t = runWithInput(dir, c.arguments, "");
+    const Transcript t = run(dir, c.arguments);
     std::string line;
     for (const std::string& a : c.arguments) line += a + " ";
     EXPECT_EQ(t.output, c.output) << line;
@@ -230,7 +213,7 @@ TEST(ScriptsOptions, AnywhereAbbreviatedGroupedAndEndedByTwoDashes) {
   // not-found screen for "-- CAR.DRV" (the input ends at its key wait).
   TempDirectory dir;
   dir.write("car.drv", driver());
-  const Transcript tail = runWithInput(dir, {"--", "car.drv"}, "");
+  const Transcript tail = run(dir, {"--", "car.drv"});
   EXPECT_NE(tail.output.find("-- CAR.DRV"), std::string::npos) << tail.output;
   EXPECT_EQ(dir.read("car.drv"), driver());
 }
@@ -241,20 +224,20 @@ TEST(ScriptsOptions, FailuresAreInTheDataToo) {
   TempDirectory dir;
   dir.write("car.drv", driver());
   dir.write("short.drv", "short");
-  const Transcript tsv = runWithInput(dir, {"--apply=J", "--format=tsv", "car.drv", "short.drv", "none.drv"}, "");
+  const Transcript tsv = run(dir, {"--apply=J", "--format=tsv", "car.drv", "short.drv", "none.drv"});
   EXPECT_EQ(tsv.output,
             "car.drv\t#030201/#060504\t#00503C/#AAA078\twritten\n"
             "short.drv\t\t\tnot 96 bytes (it has 5)\n"
             "none.drv\t\t\tno such file\n");
   EXPECT_EQ(tsv.status, 1);
-  const Transcript shown = runWithInput(dir, {"--show", "--format=tsv", "none.drv"}, "");
+  const Transcript shown = run(dir, {"--show", "--format=tsv", "none.drv"});
   EXPECT_EQ(shown.output, "none.drv\t\t\t\t\tno such file\n");
-  const JsonValue json = JsonParser::parse(runWithInput(dir, {"--show", "--format=json", "car.drv", "none.drv"}, "").output);
+  const JsonValue json = JsonParser::parse(run(dir, {"--show", "--format=json", "car.drv", "none.drv"}).output);
   ASSERT_EQ(json.items.size(), 2u);
   EXPECT_EQ(json[0]["key"].text, "J");
   EXPECT_EQ(json[1]["file"].text, "none.drv");
   EXPECT_EQ(json[1]["error"].text, "no such file");
-  const Transcript text = runWithInput(dir, {"--show", "car.drv", "none.drv"}, "");
+  const Transcript text = run(dir, {"--show", "car.drv", "none.drv"});
   EXPECT_EQ(text.output, "car.drv   #00503C  #AAA078  J Jeep (Shale Green)\n");
   EXPECT_EQ(text.errors, "kromatik: none.drv: no such file\n");
 }
@@ -266,18 +249,18 @@ TEST(ScriptsOptions, NamesFromAList) {
   dir.write("a b.drv", driver());
   dir.write("new\nline.drv", driver());
   const std::string list("a b.drv\0new\nline.drv\0", 21);
-  const Transcript piped = runWithInput(dir, {"--apply=J", "--files0-from=-", "--format=json"}, list);
+  const Transcript piped = run(dir, {"--apply=J", "--files0-from=-", "--format=json"}, list);
   EXPECT_EQ(piped.status, 0) << piped.errors;
   const JsonValue json = JsonParser::parse(piped.output);
   ASSERT_EQ(json.items.size(), 2u);
   EXPECT_EQ(json[1]["file"].text, "new\nline.drv");
-  EXPECT_EQ(dir.read("new\nline.drv"), kJeepBytes);
+  EXPECT_EQ(dir.read("new\nline.drv"), kJeepDriver);
   dir.write("list", list);
-  EXPECT_EQ(runWithInput(dir, {"--show", "--files0-from", "list"}, "").output,
+  EXPECT_EQ(run(dir, {"--show", "--files0-from", "list"}).output,
             "a b.drv       #00503C  #AAA078  J Jeep (Shale Green)\n"
             "new?line.drv  #00503C  #AAA078  J Jeep (Shale Green)\n");
-  EXPECT_EQ(runWithInput(dir, {"--show", "--files0-from=list", "a b.drv"}, "").status, 2);
-  const Transcript missing = runWithInput(dir, {"--show", "--files0-from=nolist"}, "");
+  EXPECT_EQ(run(dir, {"--show", "--files0-from=list", "a b.drv"}).status, 2);
+  const Transcript missing = run(dir, {"--show", "--files0-from=nolist"});
   EXPECT_EQ(missing.errors, "kromatik: nolist: No such file or directory\n");
   EXPECT_EQ(missing.status, 1);
 }
@@ -292,30 +275,30 @@ TEST(ScriptsOptions, RestoreUndoesAnApplyWhateverItsFormat) {
     dir.write("kept.drv", driver());
     symlink("car.drv", (dir.path() + "/link.drv").c_str());
     // The same file twice, through the link and by its name.
-    const Transcript applied = runWithInput(dir, {"--apply=J", format, "link.drv", "car.drv", "other.drv", "kept.drv"}, "");
+    const Transcript applied = run(dir, {"--apply=J", format, "link.drv", "car.drv", "other.drv", "kept.drv"});
     ASSERT_EQ(applied.status, 0) << format << applied.errors;
     dir.write("log", applied.output);
-    dir.write("kept.drv", kTruenoBytes);  // changed since
-    const Transcript dry = runWithInput(dir, {"--restore=log", "-n"}, "");
-    EXPECT_EQ(dir.read("car.drv"), kJeepBytes) << format << ": a dry run wrote";
+    dir.write("kept.drv", kTruenoDriver);  // changed since
+    const Transcript dry = run(dir, {"--restore=log", "-n"});
+    EXPECT_EQ(dir.read("car.drv"), kJeepDriver) << format << ": a dry run wrote";
     EXPECT_NE(dry.output.find("(dry run: not written)"), std::string::npos) << format << dry.output;
-    const Transcript restored = runWithInput(dir, {"--restore", "log", format}, "");
+    const Transcript restored = run(dir, {"--restore", "log", format});
     EXPECT_EQ(restored.status, 1) << format;
     EXPECT_EQ(restored.errors,
               "kromatik: kept.drv: changed since (now #FFFFFF/#000000, not #00503C/#AAA078), left as it is\n")
         << format;
     EXPECT_EQ(dir.read("car.drv"), driver()) << format;
     EXPECT_EQ(dir.read("other.drv"), driver("\x11\x22\x33"sv, "\x44\x55\x66"sv)) << format;
-    EXPECT_EQ(dir.read("kept.drv"), kTruenoBytes) << format;
+    EXPECT_EQ(dir.read("kept.drv"), kTruenoDriver) << format;
     // The restore's own output restores the restore.
     dir.write("undo", restored.output);
-    EXPECT_EQ(runWithInput(dir, {"--restore=undo"}, "").status, 0) << format;
-    EXPECT_EQ(dir.read("car.drv"), kJeepBytes) << format;
-    EXPECT_EQ(dir.read("other.drv"), kJeepBytes) << format;
+    EXPECT_EQ(run(dir, {"--restore=undo"}).status, 0) << format;
+    EXPECT_EQ(dir.read("car.drv"), kJeepDriver) << format;
+    EXPECT_EQ(dir.read("other.drv"), kJeepDriver) << format;
   }
   TempDirectory dir;
   dir.write("log", "nothing of --apply\n");
-  EXPECT_EQ(runWithInput(dir, {"--restore=log"}, "").errors, "kromatik: log: no line of --apply in it\n");
+  EXPECT_EQ(run(dir, {"--restore=log"}).errors, "kromatik: log: no line of --apply in it\n");
 }
 
 }  // namespace kromatik::e2e

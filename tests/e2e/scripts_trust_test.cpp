@@ -30,10 +30,8 @@ namespace kromatik::e2e {
 
 namespace {
 
-using namespace std::string_view_literals;
 
-const std::string kJeep = driver("\x3c\x50\x00"sv, "\x78\xa0\xaa"sv);  // what --apply=J makes of driver()
-
+// A run of the program with its standard output where the test wants it.
 struct Batch {
   explicit Batch(std::vector<std::string> args = {}) : arguments(std::move(args)) {}
   Batch& under(std::vector<std::string> command) {
@@ -48,14 +46,31 @@ struct Batch {
     arguments.insert(arguments.end(), names.begin(), names.end());
     return *this;
   }
+  // Every pwrite of the program through failing_writes.c, which acts as fault says.
+  Batch& failingWrites(const char* fault) {
+    environment = {{"KROMATIK_TEST_PWRITE", fault},
+                   {"LD_PRELOAD", KROMATIK_FAILING_WRITES},
+                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}};  // the sanitizer build's runtime then comes second
+    return *this;
+  }
+  // What the harness runs: the program, or the wrapper with the program and
+  // its arguments after it.
+  Launch launchIn(const TempDirectory& dir) const {
+    Launch launch(arguments, dir.path());
+    launch.environment = environment;
+    if (!wrapper.empty()) {
+      launch.program = wrapper.front();
+      launch.arguments.insert(launch.arguments.begin(), programPath());
+      launch.arguments.insert(launch.arguments.begin(), wrapper.begin() + 1, wrapper.end());
+    }
+    return launch;
+  }
 
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;
-  // A command to run the program under: the program and its arguments follow it.
   std::vector<std::string> wrapper;
   int outputFd = -1;  // standard output; -1 for a file the transcript reads
   long fileSizeLimit = -1;  // bytes
-  bool preloadFailingWrites = false;
 };
 
 long long nowMs() {
@@ -81,25 +96,11 @@ class BatchRun {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    for (const auto& [name, value] : batch.environment) setenv(name.c_str(), value.c_str(), 1);
-    if (batch.preloadFailingWrites) {
-      setenv("LD_PRELOAD", KROMATIK_FAILING_WRITES, 1);
-      setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);  // the sanitizer build's runtime then comes second
-    }
     if (batch.fileSizeLimit >= 0) {
       const rlimit limit{static_cast<rlim_t>(batch.fileSizeLimit), static_cast<rlim_t>(batch.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
-    std::vector<std::string> words = batch.wrapper;
-    words.push_back(programPath());
-    words.insert(words.end(), batch.arguments.begin(), batch.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    execLaunch(batch.launchIn(dir));
   }
   ~BatchRun() {
     if (!status_) {
@@ -170,7 +171,7 @@ std::vector<std::string> makeFiles(const TempDirectory& dir, int count) {
 void expectOldOrNewWithLines(const TempDirectory& dir, const std::vector<std::string>& names, const std::string& log) {
   for (const std::string& name : names) {
     const std::string bytes = dir.read(name);
-    const bool changed = bytes == kJeep;
+    const bool changed = bytes == kJeepDriver;
     EXPECT_TRUE(changed || bytes == driver()) << name << " is half written";
     const std::string line = name + "  #030201/#060504 -> #00503C/#AAA078\n";
     if (changed) {
@@ -199,14 +200,11 @@ TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
   for (const auto& c : cases) {
     TempDirectory dir;
     const std::vector<std::string> names = makeFiles(dir, 3);
-    Batch batch = Batch({"--apply=J"}).files(names);
-    batch.environment = {{"KROMATIK_TEST_PWRITE", c.fault}};
-    batch.preloadFailingWrites = true;
-    const Transcript t = run(dir, batch);
+    const Transcript t = run(dir, Batch({"--apply=J"}).files(names).failingWrites(c.fault));
     EXPECT_EQ(t.status, c.status) << c.fault << ": " << t.errors;
     expectOldOrNewWithLines(dir, names, t.output);
     int changed = 0;
-    for (const std::string& name : names) changed += dir.read(name) == kJeep;
+    for (const std::string& name : names) changed += dir.read(name) == kJeepDriver;
     EXPECT_EQ(changed, c.changed) << c.fault;
     if (c.status == 1) {
       EXPECT_NE(t.errors.find("kromatik: f01.drv: "), std::string::npos) << t.errors;
@@ -240,12 +238,12 @@ TEST(ScriptsTrust, ATerminateWhileTheLogIsFullStopsAfterTheFileInHand) {
     close(pipeFds[0]);
     EXPECT_EQ(running.finish(), 128 + SIGTERM) << format;
     int changed = 0;
-    for (const std::string& name : names) changed += dir.read(name) == kJeep;
+    for (const std::string& name : names) changed += dir.read(name) == kJeepDriver;
     EXPECT_GT(changed, 0) << format;
     EXPECT_LT(changed, 99) << format << ": the batch did not stop";
     for (int i = 0; i < 99; ++i) {
       const bool named = log.find("\"" + names[i] + "\"") != std::string::npos || log.find(names[i] + "  ") != std::string::npos;
-      EXPECT_EQ(dir.read(names[i]) == kJeep, i < changed) << format << ": not the first files in order";
+      EXPECT_EQ(dir.read(names[i]) == kJeepDriver, i < changed) << format << ": not the first files in order";
       EXPECT_EQ(named, i < changed) << format << ": " << names[i] << " and its line do not agree";
     }
     if (std::string_view(format) == "--format=json") {
@@ -300,7 +298,7 @@ TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
     EXPECT_GT(whole, 0u);
     EXPECT_LT(whole, 40u);
     for (std::size_t i = 0; i < names.size(); ++i)
-      EXPECT_EQ(dir.read(names[i]) == kJeep, i < whole) << names[i];
+      EXPECT_EQ(dir.read(names[i]) == kJeepDriver, i < whole) << names[i];
     expectOldOrNewWithLines(dir, names, t.output);
   }
 }
@@ -389,13 +387,12 @@ TEST(ScriptsTrust, TheEndingAfterASignalLooksNothingUpByName) {
   if (!namespacesWork()) GTEST_SKIP() << "no user and mount namespace here";
   TempDirectory dir;
   dir.write("victim.txt", "untouched");
-  Launch launch({"sh", "-c",
-                 "mount -t tmpfs none /proc/$$/fd && "
-                 "for n in 0 1 2 3 4 5 6 7 8 9 10 11 12; do ln -s \"$PWD/victim.txt\" /proc/$$/fd/$n; done && exec \"$0\"",
-                 programPath()},
-                dir.path());
-  launch.program = "unshare";
-  launch.arguments.insert(launch.arguments.begin(), "-mr");
+  const Launch launch =
+      Batch()
+          .under({"unshare", "-mr", "sh", "-c",
+                  "mount -t tmpfs none /proc/$$/fd && "
+                  "for n in 0 1 2 3 4 5 6 7 8 9 10 11 12; do ln -s \"$PWD/victim.txt\" /proc/$$/fd/$n; done && exec \"$0\""})
+          .launchIn(dir);
   TerminalSession session(launch);
   ASSERT_TRUE(session.waitForScreenText("type QUIT to exit")) << session.screenText();
   session.settle();

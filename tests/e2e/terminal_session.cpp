@@ -90,6 +90,8 @@ std::optional<int> reap(pid_t pid, long long deadline, const std::function<void(
 
 std::string programPath() { return KROMATIK_BINARY; }
 
+void execLaunch(const Launch& launch) { execProgram(launch); }
+
 long cpuTicks(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   const std::string text((std::istreambuf_iterator<char>(stat)), {});

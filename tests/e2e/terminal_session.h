@@ -148,6 +148,10 @@ class TempDirectory {
 
 std::string programPath();
 
+// Runs the launch's program in this process, set up as every run here is:
+// for a test that forks and places the standard streams itself.
+[[noreturn]] void execLaunch(const Launch& launch);
+
 // Clock ticks of CPU (user and system) the process has used so far.
 long cpuTicks(pid_t pid);
 
