@@ -1,5 +1,7 @@
 // Writes a 96-byte driver file holding 0, 1, 2, ... 95, so that every byte
 // a scheme changes shows in a hex dump.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -10,5 +12,10 @@ int main(int argc, char** argv) {
   }
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   for (int i = 0; i < 96; ++i) out.put(static_cast<char>(i));
-  return out ? 0 : 1;
+  out.close();
+  if (!out) {
+    std::cerr << "make_sample_driver: " << argv[1] << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  return 0;
 }
