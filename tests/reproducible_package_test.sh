@@ -15,24 +15,12 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "$*" >&2; exit 1; }
 unset SOURCE_DATE_EPOCH
 
-# A copy of the sources as they stand (the files git would commit); with the
-# repository's history where there is one, which dates the package.
-copy_sources() {
-  local to=$1
-  if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-    git clone -q --shared --no-checkout "$source_dir" "$to"
-    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' name; do
-      [ -e "$name" ] && printf '%s\0' "$name"; done | tar --null -T - -cf -) | tar -xf - -C "$to"
-  else
-    mkdir -p "$to"
-    (cd "$source_dir" && tar --exclude='./build*' -cf - .) | tar -xf - -C "$to"
-  fi
-}
+. "$(dirname "$0")/copy_sources.sh"
 
 build_package() {
   local folder=$1 mask=$2
   shift 2
-  copy_sources "$folder/source"
+  copy_sources "$source_dir" "$folder/source"
   (umask "$mask"
    cmake -S "$folder/source" -B "$folder/build" -DKROMATIK_TESTS=OFF "$@" >"$folder/log" 2>&1 &&
    cmake --build "$folder/build" -j"$(nproc)" >>"$folder/log" 2>&1 &&
