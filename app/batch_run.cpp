@@ -307,7 +307,7 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
 
 }  // namespace
 
-std::string batchUsage() {
+std::string batchUsage(std::string_view helpSwitches) {
   return "Usage: kromatik [FILE]\n"
          "       kromatik --list [--format=text|tsv|json]\n"
          "       kromatik --show [--format=text|tsv|json] FILE...\n"
@@ -316,8 +316,9 @@ std::string batchUsage() {
          "Recolours TurboLane driver files (96 bytes) with one of twelve colour schemes.\n"
          "\n"
          "With no argument kromatik asks for short file names and shows a menu of\n"
-         "the schemes; with a short file name it recolours that one file. '/?', '?',\n"
-         "HELP, '-?', -HELP and /HELP show the usage screen.\n"
+         "the schemes; with a short file name it recolours that one file.\n" +
+         std::string(helpSwitches) +
+         " show the usage screen.\n"
          "\n"
          "  --list              the schemes: key, name, primary and secondary colour\n"
          "  --show FILE...      each file's colours and the scheme they are, if any\n"
@@ -342,10 +343,11 @@ std::string batchUsage() {
          "after the file in hand.\n";
 }
 
-int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output, std::string_view versionText) {
+int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output, std::string_view usageText,
+             std::string_view versionText) {
   try {
     switch (command.action) {
-      case BatchCommand::Action::kHelp: output.out(batchUsage()); break;
+      case BatchCommand::Action::kHelp: output.out(usageText); break;
       case BatchCommand::Action::kVersion: output.out(versionText); break;
       case BatchCommand::Action::kList: list(command.format, output); break;
       default: return runOnFiles(command, files, output);

@@ -36,10 +36,13 @@ struct OutputFailure {
 
 enum BatchStatus : int { kAllDone = 0, kSomeFailed = 1, kUsageError = 2 };
 
-// The options of the command line and of the interactive program.
-std::string batchUsage();
+// The options of the command line and of the interactive program; the
+// help switches as the platform's shell takes them typed.
+std::string batchUsage(std::string_view helpSwitches);
 
-// Runs the command; returns its exit status.
-int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output, std::string_view versionText);
+// Runs the command; returns its exit status. --help prints the usage text,
+// --version the version text.
+int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output, std::string_view usageText,
+             std::string_view versionText);
 
 }  // namespace kromatik

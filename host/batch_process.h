@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kromatik {
 
@@ -25,6 +26,10 @@ class BatchProcess {
   virtual std::optional<std::string> readAll(std::string_view path, std::string& why) = 0;
   // Writes to standard error as far as it can.
   virtual void writeErr(std::string_view bytes) = 0;
+  // The names a pattern with '*' or '?' matches in its folder, sorted, as
+  // the platform's own programs expand one; none when nothing matches.
+  // Asked only where the platform leaves patterns to the program.
+  virtual std::vector<std::string> namesMatching(std::string_view pattern) = 0;
   // Whether an interrupt, a terminate or a hang-up came.
   virtual bool stopAsked() = 0;
   // Ends the process as that signal ends it, if one came; else returns.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/batch_process.h"
 #include "host/host_files.h"
@@ -29,7 +31,20 @@ struct BatchHost {
 // terminal: its file system, its streams and its signals.
 BatchHost makeBatchHost();
 
+// The program's arguments as text (UTF-8), and for each whether it is a
+// pattern the program expands itself where the scripts take file names:
+// on Windows, an unquoted argument with '*' or '?', as cmd passes it on;
+// never on POSIX, where the shell has expanded it.
+struct ProgramArguments {
+  std::vector<std::string> arguments;
+  std::vector<bool> patterns;
+};
+ProgramArguments programArguments(int argc, char** argv);
+
 // The file that the platform's package carries the licence in.
 extern const char kLicenceFile[];
+// The help switches as the platform's shell takes them typed (quoted where
+// the shell would expand them, bare where it keeps quotes).
+extern const char kHelpSwitches[];
 
 }  // namespace kromatik

@@ -1,5 +1,7 @@
 #include "main/run_program.h"
 
+#include <deque>
+#include <unordered_set>
 
 #include "app/batch_run.h"
 #include "app/batch_text.h"
@@ -48,26 +50,52 @@ class StandardStreams final : public BatchOutput {
   std::string failure_;  // why standard output failed, once it has
 };
 
-int runScripted(const std::vector<std::string>& arguments) {
+// The file names with each pattern the platform leaves to the program
+// replaced by the names it matches, in their order; one that matches
+// nothing stays, and is then "no such file". Names point into the
+// arguments or into the matches kept.
+std::vector<std::string_view> expandPatterns(const ProgramArguments& given, const std::vector<std::string_view>& files,
+                                             BatchProcess& process, std::deque<std::string>& matches) {
+  std::unordered_set<const char*> patterns;
+  for (std::size_t i = 0; i < given.arguments.size(); ++i)
+    if (given.patterns[i]) patterns.insert(given.arguments[i].c_str());
+  if (patterns.empty()) return files;
+  std::vector<std::string_view> names;
+  for (const std::string_view file : files) {
+    if (!patterns.contains(file.data())) {
+      names.push_back(file);
+      continue;
+    }
+    const std::vector<std::string> found = process.namesMatching(file);
+    if (found.empty()) names.push_back(file);
+    for (const std::string& name : found) names.emplace_back(matches.emplace_back(name));
+  }
+  return names;
+}
+
+int runScripted(const ProgramArguments& given) {
   const BatchHost host = makeBatchHost();
   StandardStreams streams(*host.process);
-  const ParsedCommand parsed = parseBatchCommand(arguments);
+  ParsedCommand parsed = parseBatchCommand(given.arguments);
   if (!parsed.command) {
     streams.err("kromatik: " + plainName(parsed.problem) + " (see kromatik --help)\n");
     return kUsageError;
   }
+  std::deque<std::string> matches;
+  parsed.command->files = expandPatterns(given, parsed.command->files, *host.process, matches);
   DriverFiles files(*host.files);
-  const int status = runBatch(*parsed.command, files, streams, versionText(kLicenceFile));
+  const int status =
+      runBatch(*parsed.command, files, streams, batchUsage(kHelpSwitches), versionText(kLicenceFile));
   host.process->endAsAsked();
   return status;
 }
 
 }  // namespace
 
-int runProgram(std::vector<std::string> arguments) {
-  if (isBatchCommandLine(arguments)) return runScripted(arguments);
+int runProgram(ProgramArguments given) {
+  if (isBatchCommandLine(given.arguments)) return runScripted(given);
   Host host = makeHost();
-  Services services(*host.terminal, *host.printer, *host.files, std::move(arguments));
+  Services services(*host.terminal, *host.printer, *host.files, std::move(given.arguments));
   try {
     ScreenFlow(services).run();
   } catch (const ProgramExit&) {

@@ -2,13 +2,12 @@
 // services over it, and the screen flow over those.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "host/platform.h"
 
 namespace kromatik {
 
 // Builds the program on the real host and runs it; returns the exit status,
 // or ends the process by the signal that ended the program.
-int runProgram(std::vector<std::string> arguments);
+int runProgram(ProgramArguments given);
 
 }  // namespace kromatik

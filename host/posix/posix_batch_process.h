@@ -12,6 +12,8 @@ class PosixBatchProcess final : public BatchProcess {
   bool writeOut(std::string_view bytes, std::string& why) override;
   std::optional<std::string> readAll(std::string_view path, std::string& why) override;
   void writeErr(std::string_view bytes) override;
+  // The shell expands patterns; a name is the name as given.
+  std::vector<std::string> namesMatching(std::string_view pattern) override { return {std::string(pattern)}; }
   bool stopAsked() override;
   void endAsAsked() override;
 };

@@ -8,6 +8,14 @@
 namespace kromatik {
 
 const char kLicenceFile[] = "/usr/share/doc/kromatik/copyright";
+const char kHelpSwitches[] = "'/?', '?', HELP, '-?', -HELP and /HELP";
+
+// The shell has expanded every pattern already.
+ProgramArguments programArguments(int argc, char** argv) {
+  ProgramArguments given{std::vector<std::string>(argv + 1, argv + argc), {}};
+  given.patterns.assign(given.arguments.size(), false);
+  return given;
+}
 
 BatchHost makeBatchHost() {
   openClosedStandardStreams();

@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +24,23 @@ BOOL WINAPI onControl(DWORD event) {
   return TRUE;
 }
 
+// A console shows UTF-16, whatever its code page: names beyond ASCII are
+// written to it as text, and to a file or a pipe as their UTF-8 bytes.
+bool writeToConsole(DWORD stream, std::string_view bytes) {
+  const HANDLE handle = GetStdHandle(stream);
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_CHAR || !GetConsoleMode(handle, &mode))
+    return false;
+  const std::wstring text = wideFrom(bytes);
+  DWORD written = 0;
+  for (std::size_t at = 0; at < text.size(); at += written) {
+    if (!WriteConsoleW(handle, text.data() + at, static_cast<DWORD>(text.size() - at), &written, nullptr) ||
+        written == 0)
+      break;
+  }
+  return true;
+}
+
 // What a console program ended by Ctrl+C exits with.
 constexpr UINT kControlCExit = 0xC000013A;
 
@@ -31,6 +49,7 @@ constexpr UINT kControlCExit = 0xC000013A;
 WindowsBatchProcess::WindowsBatchProcess() { SetConsoleCtrlHandler(onControl, TRUE); }
 
 bool WindowsBatchProcess::writeOut(std::string_view bytes, std::string& why) {
+  if (writeToConsole(STD_OUTPUT_HANDLE, bytes)) return true;
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
   why = errno != 0 ? std::strerror(errno) : "write failed";
@@ -38,6 +57,7 @@ bool WindowsBatchProcess::writeOut(std::string_view bytes, std::string& why) {
 }
 
 void WindowsBatchProcess::writeErr(std::string_view bytes) {
+  if (writeToConsole(STD_ERROR_HANDLE, bytes)) return;
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   std::fflush(stderr);
 }
@@ -60,6 +80,29 @@ std::optional<std::string> WindowsBatchProcess::readAll(std::string_view path, s
     return std::nullopt;
   }
   return bytes;
+}
+
+std::vector<std::string> WindowsBatchProcess::namesMatching(std::string_view pattern) {
+  const std::wstring wide = wideFrom(pattern);
+  // The matches are named in the pattern's folder, as it was written.
+  const std::size_t cut = wide.find_last_of(L"\\/:");
+  const std::string folder = utf8From(wide.substr(0, cut == std::wstring::npos ? 0 : cut + 1));
+  std::vector<std::wstring> found;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") found.emplace_back(name);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  std::sort(found.begin(), found.end(), [](const std::wstring& a, const std::wstring& b) {
+    const int order = CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE);
+    return order == CSTR_EQUAL ? a < b : order == CSTR_LESS_THAN;
+  });
+  std::vector<std::string> names;
+  for (const std::wstring& name : found) names.push_back(folder + utf8From(name));
+  return names;
 }
 
 bool WindowsBatchProcess::stopAsked() { return stopCame.load(); }

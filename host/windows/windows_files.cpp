@@ -150,7 +150,9 @@ std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outc
                                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) {
+    // A name no file can have ('*', '?', '<' ...) names none, as on POSIX,
+    // where such a name is merely absent.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_INVALID_NAME) {
       outcome = OpenOutcome::kNoFile;
       return nullptr;
     }

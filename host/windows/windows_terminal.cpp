@@ -14,6 +14,7 @@ constexpr WORD kLightGreyOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUN
 constexpr DWORD kInsertCursor = 50, kOverwriteCursor = 25;  // percent of the cell
 
 std::atomic<unsigned> events{0};
+std::atomic<unsigned> controlCs{0};  // Ctrl+C presses that came as the console's event
 HANDLE wake = nullptr;  // set when an event came, so a wait ends
 WindowsTerminal* current = nullptr;  // what a crash hands back
 
@@ -24,9 +25,11 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
 
 BOOL WINAPI onControl(DWORD type) {
   switch (type) {
-    // Ctrl+C as well: a console can make it an event even with processed
-    // input off (wine does), and the default handler would end the process.
-    case CTRL_C_EVENT: case CTRL_BREAK_EVENT: events.fetch_or(kEventBreak); break;
+    // A console can make Ctrl+C an event even with processed input off
+    // (wine does): it is still the key, as where it comes as a key event,
+    // which breaks an entry and ends a key wait.
+    case CTRL_C_EVENT: controlCs.fetch_add(1); break;
+    case CTRL_BREAK_EVENT: events.fetch_or(kEventBreak); break;
     case CTRL_CLOSE_EVENT: case CTRL_LOGOFF_EVENT: case CTRL_SHUTDOWN_EVENT: events.fetch_or(kEventEnd); break;
     default: return FALSE;
   }
@@ -102,16 +105,12 @@ SMALL_RECT WindowsTerminal::window() const {
 
 void WindowsTerminal::showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
   const SMALL_RECT win = window();
-  const ConsoleCells::Update steps = cells_.update(model, win.Bottom - win.Top + 1, win.Right - win.Left + 1);
-  if (steps.scrolledRows > 0) {
-    // Rows 1 to 24 move up inside themselves; the rows that come in are blank.
-    const SMALL_RECT rows{win.Left, win.Top, static_cast<SHORT>(win.Left + ScreenModel::kColumns - 1),
-                          static_cast<SHORT>(win.Top + ScreenModel::kWindowBottom - 1)};
-    CHAR_INFO blank{};
-    blank.Char.UnicodeChar = L' ';
-    blank.Attributes = kLightGreyOnBlack;
-    ScrollConsoleScreenBufferW(screen_, &rows, &rows, COORD{win.Left, static_cast<SHORT>(win.Top - steps.scrolledRows)},
-                               &blank);
+  const int height = win.Bottom - win.Top + 1, width = win.Right - win.Left + 1;
+  ConsoleCells::Update steps = cells_.update(model, height, width);
+  if (steps.scrolledRows > 0 && !scrollRows(win, steps.scrolledRows)) {
+    // The console would not move them: every cell is written instead.
+    cells_.forget();
+    steps = cells_.update(model, height, width);
   }
   for (const ConsoleCells::Run& run : steps.runs) {
     std::vector<CHAR_INFO> cells;
@@ -129,6 +128,21 @@ void WindowsTerminal::showScreen(const ScreenModel& model, bool cursorVisible, C
   CONSOLE_CURSOR_INFO cursor{shape == CursorShape::kHalfBlock ? kInsertCursor : kOverwriteCursor, cursorVisible};
   SetConsoleCursorInfo(screen_, &cursor);
   placeCursor(model);
+}
+
+bool WindowsTerminal::scrollRows(const SMALL_RECT& win, int count) {
+  // Rows count + 1 to 24 move to row 1, inside rows 1 to 24; the rows that
+  // come in are blank. (A destination above the buffer, the other way to
+  // say it, is refused by some consoles.)
+  if (count >= ScreenModel::kWindowBottom) return false;
+  const auto right = static_cast<SHORT>(win.Left + ScreenModel::kColumns - 1);
+  const auto bottom = static_cast<SHORT>(win.Top + ScreenModel::kWindowBottom - 1);
+  const SMALL_RECT moved{win.Left, static_cast<SHORT>(win.Top + count), right, bottom};
+  const SMALL_RECT window{win.Left, win.Top, right, bottom};
+  CHAR_INFO blank{};
+  blank.Char.UnicodeChar = L' ';
+  blank.Attributes = kLightGreyOnBlack;
+  return ScrollConsoleScreenBufferW(screen_, &moved, &window, COORD{win.Left, win.Top}, &blank) != FALSE;
 }
 
 void WindowsTerminal::placeCursor(const ScreenModel& model) {
@@ -174,10 +188,11 @@ void WindowsTerminal::writeStream(std::string_view bytes) {
 InputEvent WindowsTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
   const HANDLE waits[2] = {input_, wake};
   const DWORD ready = WaitForMultipleObjects(2, waits, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
-  if (ready != WAIT_OBJECT_0) return ready == WAIT_FAILED ? InputEvent::kEnd : InputEvent::kNothing;
+  if (ready != WAIT_OBJECT_0 && ready != WAIT_OBJECT_0 + 1)
+    return ready == WAIT_FAILED ? InputEvent::kEnd : InputEvent::kNothing;
   INPUT_RECORD records[64];
   DWORD count = 0;
-  if (!ReadConsoleInputW(input_, records, 64, &count)) return InputEvent::kEnd;
+  if (ready == WAIT_OBJECT_0 && !ReadConsoleInputW(input_, records, 64, &count)) return InputEvent::kEnd;
   for (DWORD i = 0; i < count; ++i) {
     if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
       events.fetch_or(kEventResize);
@@ -196,7 +211,9 @@ InputEvent WindowsTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
     if (const std::optional<Key> key = keyOf(event))
       for (WORD r = 0; r < std::max<WORD>(k.wRepeatCount, 1); ++r) keys.push_back(*key);
   }
-  return InputEvent::kInput;
+  const unsigned typed = controlCs.exchange(0);
+  keys.insert(keys.end(), typed, Key::character(3));  // Ctrl+C, as its key event gives it
+  return ready == WAIT_OBJECT_0 || typed > 0 ? InputEvent::kInput : InputEvent::kNothing;
 }
 
 InputEvent WindowsTerminal::readBytes(std::uint8_t* buffer, int capacity, int& count, int) {

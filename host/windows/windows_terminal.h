@@ -43,6 +43,9 @@ class WindowsTerminal final : public HostTerminal {
   // The window's top left cell in the buffer, and its size.
   SMALL_RECT window() const;
   void placeCursor(const ScreenModel& model);
+  // Moves the window's rows 1 to 24 up by count; false where the console
+  // did not.
+  bool scrollRows(const SMALL_RECT& win, int count);
 
   HANDLE input_ = INVALID_HANDLE_VALUE;
   HANDLE output_ = INVALID_HANDLE_VALUE;

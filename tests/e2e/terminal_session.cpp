@@ -269,7 +269,7 @@ void TerminalSession::hangUp() {
   master_ = -1;
 }
 
-Transcript runRedirected(const Launch& launch, std::string_view input) {
+Transcript runRedirected(const Launch& launch, std::string_view input, int timeoutMs) {
   TempDirectory scratch;
   const std::string inputPath = scratch.write("input", std::string(input));
   const std::string outputPath = scratch.path() + "/output";
@@ -286,7 +286,7 @@ Transcript runRedirected(const Launch& launch, std::string_view input) {
     execProgram(launch);
   }
   Transcript transcript;
-  std::optional<int> status = reap(pid, nowMs() + 10000, [] { shortSleep(); });
+  std::optional<int> status = reap(pid, nowMs() + timeoutMs, [] { shortSleep(); });
   if (!status) {
     kill(pid, SIGKILL);
     status = reap(pid, nowMs() + 10000, [] { shortSleep(); });

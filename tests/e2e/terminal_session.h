@@ -110,7 +110,7 @@ struct Transcript {
 
 // Runs the program with standard input from the given bytes and standard
 // output into the transcript, with no terminal at all.
-Transcript runRedirected(const Launch& launch, std::string_view input);
+Transcript runRedirected(const Launch& launch, std::string_view input, int timeoutMs = 10000);
 
 // A run with standard input from a pipe the test holds open and standard
 // output into a file, with no terminal.

@@ -118,24 +118,82 @@ TEST_F(WindowsConsole, EscAndCtrlCAsWineSendsThem) {
 
 namespace kromatik::e2e {
 
-// A listing longer than the window scrolls it (ScrollConsoleScreenBuffer on
-// Windows): row for row what the Linux build shows.
-TEST_F(WindowsConsole, AScrollingListingMatchesTheLinuxBuild) {
-  for (int i = 0; i < 120; ++i) dir_.write("F" + std::to_string(i) + ".DRV", driver());
-  const auto screenAfterListing = [&](const Launch& launch) {
+// Ctrl+C, which wine delivers only as the console's control event, is the
+// key at a key wait as on Linux: the result screen's wait ends and the menu
+// comes back, with no break.
+TEST_F(WindowsConsole, CtrlCEndsAKeyWaitAsAKey) {
+  dir_.write("CAR.DRV", driver());
+  TerminalSession session(underWine({}, dir_.path()));
+  ASSERT_TRUE(session.waitForRow(6, "?", kWineStartMs)) << session.screenText();
+  session.send("car.drv\r");
+  ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?", kWineStartMs)) << session.screenText();
+  session.send("3\r");
+  ASSERT_TRUE(session.waitForRow(9, "Press any key to continue...", kWineStartMs)) << session.screenText();
+  session.settle(300);
+  session.send("\x03");
+  ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?", kWineStartMs)) << session.screenText();
+  EXPECT_EQ(session.screenText().find("*Break*"), std::string::npos) << session.screenText();
+  session.send("d\r");
+  ASSERT_TRUE(session.waitForRow(6, "?", kWineStartMs)) << session.screenText();
+  session.send("QUIT\r");
+  EXPECT_EQ(session.waitForExit(kWineStartMs), 0);
+}
+
+// A screen that scrolls and stays: eight refused entries at the menu move
+// the window up two rows each (ScrollConsoleScreenBuffer on Windows), row
+// for row as the Linux build shows them.
+TEST_F(WindowsConsole, RefusedEntriesAtTheMenuScrollAsOnLinux) {
+  dir_.write("CAR.DRV", driver());
+  const auto screenAfterRefusals = [&](const Launch& launch) {
     TerminalSession session(launch);
-    EXPECT_TRUE(session.waitForRow(6, "?", kWineStartMs)) << session.screenText();
-    session.send("*.drv\r");
-    EXPECT_TRUE(session.waitForScreenText("Press any key to continue...", kWineStartMs)) << session.screenText();
-    session.settle(500);
+    EXPECT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?", kWineStartMs)) << session.screenText();
+    session.settle(300);
+    for (int i = 1; i <= 8; ++i) {
+      const std::string entry = std::to_string(i) + ",x";
+      session.send(entry + "\r");
+      EXPECT_TRUE(session.waitForRow(22, "Choose driver color scheme or option? " + entry, kWineStartMs))
+          << session.screenText();
+      EXPECT_TRUE(session.waitForRow(24, "Choose driver color scheme or option?", kWineStartMs)) << session.screenText();
+      session.settle(200);
+    }
     std::vector<std::string> rows;
     for (int r = 1; r <= 25; ++r) rows.push_back(session.row(r));
-    session.send(" QUIT\r");
-    session.waitForExit(kWineStartMs);
+    rows.push_back(std::to_string(session.cursor().first) + "," + std::to_string(session.cursor().second));
+    session.send("d\r");
+    EXPECT_TRUE(session.waitForRow(6, "?", kWineStartMs)) << session.screenText();
+    session.send("QUIT\r");
+    EXPECT_EQ(session.waitForExit(kWineStartMs), 0);
     return rows;
   };
-  const std::vector<std::string> onLinux = screenAfterListing(Launch({}, dir_.path()));
-  EXPECT_EQ(screenAfterListing(underWine({}, dir_.path())), onLinux);
+  const std::vector<std::string> onLinux = screenAfterRefusals(Launch({"car.drv"}, dir_.path()));
+  ASSERT_EQ(onLinux[21], "Choose driver color scheme or option? 8,x");
+  ASSERT_NE(onLinux[0], menuRows("car.drv")[0]) << "the title row has scrolled away";
+  EXPECT_EQ(screenAfterRefusals(underWine({"car.drv"}, dir_.path())), onLinux);
+}
+
+// The scripts' mode at cmd: an unquoted pattern is expanded by the program
+// in its folder, sorted; a quoted one (wine quotes an argument with a
+// blank, as cmd users do) and one that matches nothing are names as
+// typed; a name beyond ASCII arrives whole. Standard output, redirected,
+// is UTF-8, as the Linux build writes it for the same names expanded.
+TEST_F(WindowsConsole, TheScriptsExpandTheirOwnPatternsAndTakeNamesBeyondAscii) {
+  for (const char* name : {"b.drv", "caf\xc3\xa9.drv", "my car.drv", "notes.txt"}) dir_.write(name, driver());
+  Launch wine = underWine({"--show", "*.drv", "my *.drv", "x*.zz", "caf\xc3\xa9.drv"}, dir_.path());
+  wine.with("LC_ALL", "C.UTF-8");
+  const Transcript onWindows = runRedirected(wine, "", kWineStartMs);
+  const Transcript onLinux = runRedirected(
+      Launch({"--show", "b.drv", "caf\xc3\xa9.drv", "my car.drv", "my *.drv", "x*.zz", "caf\xc3\xa9.drv"}, dir_.path()),
+      "");
+  EXPECT_EQ(onLinux.errors, "kromatik: my *.drv: no such file\nkromatik: x*.zz: no such file\n");
+  // Text written on Windows ends its lines in CR LF.
+  const auto lf = [](std::string text) { return std::erase(text, '\r'), text; };
+  EXPECT_EQ(lf(onWindows.output), onLinux.output);
+  EXPECT_EQ(lf(onWindows.errors), onLinux.errors);
+  EXPECT_EQ(onWindows.status, onLinux.status);
+  // The help switches as cmd takes them: bare, as cmd keeps quotes.
+  const Transcript help = runRedirected(underWine({"--help"}, dir_.path()), "", kWineStartMs);
+  EXPECT_NE(help.output.find("\n/?, ?, HELP, -?, -HELP and /HELP show the usage screen."), std::string::npos)
+      << help.output;
 }
 
 }  // namespace kromatik::e2e

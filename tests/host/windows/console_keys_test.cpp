@@ -79,6 +79,13 @@ TEST(ConsoleKeys, CharactersAltRowsAndKeysTheEventGaveNoCharacterFor) {
       {event('Q', 16, 0, kAlt), ext(16)},           {event('1', 2, 0, kAlt), ext(scan::kAlt1)},
       {event('0', 11, 0, kAlt), ext(scan::kAlt1 + 9)}, {event(0xBD, 12, 0, kAlt), ext(scan::kAltMinus)},
       {event(0xBB, 13, 0, kAlt), ext(scan::kAltEquals)}, {event('2', 3, 0, kCtrl), ext(scan::kCtrl2)},
+      // Shift changes nothing with Alt: the same rows, with or without the
+      // character a console may put in.
+      {event('A', 30, 0, kAlt | kShift), ext(30)},  {event('A', 30, U'A', kAlt | kShift), ext(30)},
+      {event('Z', 44, 0, kAlt | kShift), ext(44)},  {event('1', 2, U'!', kAlt | kShift), ext(scan::kAlt1)},
+      {event('9', 10, 0, kAlt | kShift), ext(scan::kAlt1 + 8)},
+      {event(0xBD, 12, 0, kAlt | kShift), ext(scan::kAltMinus)},
+      {event(0xBB, 13, U'+', kAlt | kShift), ext(scan::kAltEquals)},
       {event(0x09, 15, 0, kShift), ext(scan::kShiftTab)}, {event(0xDE, 40, U'\u00e9', kNone), chr(130)},
       {event(0xDE, 40, U'\u20ac', kNone), Key{Key::Kind::kNoCode, 0}},
       // With the character, and without it as wine sends them.
