@@ -124,6 +124,15 @@ void onBatchSignal(int sig) {
   endingSignal.compare_exchange_strong(none, sig);
 }
 
+// The signals whose handlers wait for the first screen.
+sigset_t rareSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR}) sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  return set;
+}
+
 void handle(int sig, void (*handler)(int), bool keepIgnored = false, int flags = 0) {
   struct sigaction action {}, before {};
   action.sa_handler = handler;
@@ -145,14 +154,21 @@ void installSignalHandlers() {
   signal(SIGPIPE, SIG_IGN);  // a closed reader is a failed write
   signal(SIGXFSZ, SIG_IGN);  // past the file-size limit a write fails with EFBIG
   signal(SIGTTOU, SIG_IGN);
+  // The rarer ones are held until their handlers are in: one that comes
+  // while the terminal is raw and no handler is there would end the
+  // process with the terminal left raw.
+  const sigset_t rare = rareSignals();
+  sigprocmask(SIG_BLOCK, &rare, nullptr);
 }
 
 void installRareSignalHandlers() {
   // Every other signal whose default ends the process: the terminal is
-  // handed back first, then the signal takes its course.
-  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR})
-    handle(sig, onFatalSignal, true);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, onFatalSignal, true);
+  // handed back first, then the signal takes its course. One that came
+  // while they were held is taken as the hold ends.
+  const sigset_t rare = rareSignals();
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sigismember(&rare, sig) == 1) handle(sig, onFatalSignal, true);
+  sigprocmask(SIG_UNBLOCK, &rare, nullptr);
 }
 
 void installBatchSignals() {

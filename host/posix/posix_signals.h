@@ -7,11 +7,11 @@
 namespace kromatik {
 
 // The signals a terminal sends and the program's own faults: before the
-// terminal is set raw.
+// terminal is set raw. The rare ones below are blocked until then.
 void installSignalHandlers();
 // The other signals whose default ends the process (the user's, the
 // timers', the real-time ones): some forty calls that can wait until the
-// first screen is out.
+// first screen is out; unblocks them, so one held meanwhile is taken now.
 void installRareSignalHandlers();
 // For the scripts' command line instead: an interrupt, a terminate or a
 // hang-up only notes that it came (a batch stops between two files; one

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -6,6 +7,7 @@
 
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "tests/e2e/screens.h"
 #include "tests/e2e/terminal_session.h"
@@ -167,6 +169,46 @@ TEST(Terminal, AFatalSignalStillRestoresTheTerminal) {
   kill(session.pid(), SIGSEGV);
   EXPECT_EQ(session.waitForExit(), 128 + SIGSEGV);
   EXPECT_TRUE(session.cursorVisible());
+}
+
+// Whatever ends the program, the terminal's line settings are as they were
+// before it started: a fault or a quit at a key wait, and a rare signal that
+// comes the moment the terminal is raw, before any handler of it is in
+// (early_signal.c sends it there).
+TEST(Terminal, EveryEndingSignalLeavesThePtySettingsAsTheyWere) {
+  const auto lineFlags = [](const termios& t) {
+    return std::make_tuple(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), t.c_iflag & (ICRNL | IXON), t.c_oflag & OPOST);
+  };
+  const struct {
+    int sig;
+    bool early;
+  } cases[] = {{SIGSEGV, false}, {SIGQUIT, false}, {SIGUSR2, true}, {SIGALRM, true}, {SIGRTMIN + 1, true}};
+  // What a pseudo-terminal starts with, as the harness's does (read from
+  // one of its own: the program may have changed the session's already).
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  close(master);
+  close(slave);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  for (const auto& c : cases) {
+    Launch launch({"/?"});
+    if (c.early)
+      launch.with("KROMATIK_TEST_SIGNAL_WHEN_RAW", std::to_string(c.sig))
+          .with("LD_PRELOAD", KROMATIK_EARLY_SIGNAL)
+          .with("ASAN_OPTIONS", "verify_asan_link_order=0");
+    TerminalSession session(launch);
+    if (!c.early) {
+      ASSERT_TRUE(session.waitForRow(10, "Press any key to exit...")) << c.sig;
+      session.settle();
+      kill(session.pid(), c.sig);
+    }
+    EXPECT_EQ(session.waitForExit(), 128 + c.sig) << c.sig;
+    termios after{};
+    ASSERT_EQ(tcgetattr(session.masterFd(), &after), 0);
+    EXPECT_EQ(lineFlags(after), lineFlags(before)) << "signal " << c.sig << (c.early ? " at raw mode" : " at a key wait");
+  }
 }
 
 TEST(Terminal, SignalsThatEndTheProcessHandTheTerminalBackFirst) {
