@@ -14,6 +14,9 @@ struct TerminalTraits {
   bool utf8 = true;          // glyphs as UTF-8, else a 7-bit substitute
   bool linuxConsole = false; // cursor shapes by the Linux console's sequence
   ColourDepth colours = ColourDepth::kNone;  // for swatches
+  // The terminal may be asked about its cursor: its answers come back among
+  // the keys the program reads, and a DCS question reaches it whole.
+  bool asksCursor = true;
 };
 
 struct ScreenSize {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +24,9 @@ namespace kromatik {
 namespace {
 
 constexpr int kCursorReplyWaitMs = 200;
+// How long the end waits for the terminal's last answers; a terminal that
+// answers nothing costs this once.
+constexpr int kLastAnswersWaitMs = 1000;
 
 constexpr int kEndingWriteWaitMs = 100;
 
@@ -74,6 +78,23 @@ ColourDepth colourDepth(const char* term) {
   return ColourDepth::kNone;
 }
 
+// Whether two descriptors are on one terminal: then what is asked on one
+// is answered on the other.
+bool sameTerminal(int a, int b) {
+  struct stat first {}, second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode) &&
+         first.st_rdev == second.st_rdev;
+}
+
+// GNU screen (not tmux, which also names itself screen) prints the body of
+// a DCS question as text on the terminal outside.
+bool insideGnuScreen(const char* term) {
+  const char* sty = std::getenv("STY");
+  if (sty && *sty) return true;
+  const char* tmux = std::getenv("TMUX");
+  return term && std::strncmp(term, "screen", 6) == 0 && !(tmux && *tmux);
+}
+
 }  // namespace
 
 PosixTerminal::PosixTerminal() {
@@ -92,6 +113,7 @@ PosixTerminal::PosixTerminal() {
   traits_.utf8 = localeIsUtf8();
   traits_.colours = colourDepth(term);
   traits_.linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
+  traits_.asksCursor = inputTty_ && screenFd_ >= 0 && sameTerminal(STDIN_FILENO, screenFd_) && !insideGnuScreen(term);
   keyboard_ = std::make_unique<VtKeyboard>(static_cast<ByteSource&>(*this), traits_.utf8);
   screen_ = std::make_unique<VtScreen>(traits_, static_cast<VtScreen::Port&>(*this));
   emergency_ = screen_->emergencyRestore();
@@ -151,12 +173,14 @@ void PosixTerminal::showScreen(const ScreenModel& model, bool cursorVisible, Cur
 
 void PosixTerminal::handBackScreen(const ScreenModel& model) {
   if (screenFd_ < 0) return;
-  // The answers about the cursor may still be on their way in: take them
-  // in (keys typed with them at the very end are dropped), so that the
+  // The answers about the cursor may still be on their way in, over a
+  // slow link too: take them in, up to the device attributes that end
+  // them (keys typed with them at the very end are dropped), so that the
   // cursor is given back as it was and nothing reaches the shell.
-  if (inputTty_ && screen_->awaitingReplies()) {
-    std::vector<Key> dropped;
-    readKeys(dropped, VtKeyboard::kEscapeWaitMs);
+  const long long deadline = monotonicMs() + kLastAnswersWaitMs;
+  for (std::vector<Key> dropped; screen_->awaitingReplies();) {
+    const long long left = deadline - monotonicMs();
+    if (left <= 0 || readKeys(dropped, static_cast<int>(left)) == InputEvent::kEnd) break;
   }
   screen_->handBack(model);
 }

@@ -3,7 +3,7 @@
 namespace kromatik {
 
 namespace {
-constexpr const char* kQuestions = "\x1bP$q q\x1b\\\x1b]12;?\x07";
+constexpr const char* kQuestions = "\x1bP$q q\x1b\\\x1b]12;?\x07\x1b[c";
 constexpr const char* kLightGrey = "\x1b]12;#aaaaaa\x07";  // the console's cursor
 constexpr const char* kConfiguredColour = "\x1b]112\x07";
 }  // namespace
@@ -12,8 +12,10 @@ void CursorSession::shape(std::string& out, CursorShape shape) {
   if (shown_ == shape) return;
   if (!shown_ && !linuxConsole_) {
     // Asked before anything changes, so the answers are the user's own.
-    if (!asked_ && !userStyle_) out += kQuestions;
-    asked_ = true;
+    if (!asked_ && mayAsk_) {
+      out += kQuestions;
+      asked_ = true;
+    }
     out += kLightGrey;  // a black cursor would vanish on the black screen
     colourSet_ = true;
   }

@@ -2,7 +2,11 @@
 // the program gives it, and what the user had before, asked for once
 // (DECRQSS for the style, OSC 12 ? for the colour) and given back at the
 // end (DECSCUSR N and OSC 12, or DECSCUSR 0 and OSC 112 where no answer
-// came). The Linux console has its own shape codes and no questions.
+// came). The questions end with the primary device attributes (DA, CSI c),
+// which every terminal answers in order: its answer means the others have
+// come or never will, and an answer after it was asked by no one. The Linux
+// console has its own shape codes and no questions; a terminal whose
+// answers would not reach the program is asked none.
 #pragma once
 
 #include <optional>
@@ -14,7 +18,7 @@ namespace kromatik {
 
 class CursorSession {
  public:
-  explicit CursorSession(bool linuxConsole) : linuxConsole_(linuxConsole) {}
+  CursorSession(bool linuxConsole, bool mayAsk) : linuxConsole_(linuxConsole), mayAsk_(mayAsk && !linuxConsole) {}
 
   // Appends what shows the cursor in this shape, if anything changes: the
   // first time the questions and the program's light grey too.
@@ -24,15 +28,24 @@ class CursorSession {
   // After the hand-back: the program's shape is gone; the answers stay.
   void handedBack();
 
-  void setUserStyle(int style) { userStyle_ = style; }
-  void setUserColour(std::string colour) { userColour_ = std::move(colour); }
-  // Asked, and not every answer came yet.
-  bool awaitingReplies() const { return asked_ && (!userStyle_ || !userColour_); }
+  // The answers, taken while they are awaited, the first of each kind.
+  void setUserStyle(int style) {
+    if (awaitingReplies() && !userStyle_) userStyle_ = style;
+  }
+  void setUserColour(std::string colour) {
+    if (awaitingReplies() && !userColour_) userColour_ = std::move(colour);
+  }
+  // The device attributes came: every answer is in.
+  void answersEnded() { answersEnded_ = asked_; }
+  // Asked, and the answers are not all in yet.
+  bool awaitingReplies() const { return asked_ && !answersEnded_; }
 
  private:
   bool linuxConsole_;
+  bool mayAsk_;
   std::optional<CursorShape> shown_;  // the shape the program gave it
   bool asked_ = false;
+  bool answersEnded_ = false;
   bool colourSet_ = false;
   std::optional<int> userStyle_;
   std::optional<std::string> userColour_;

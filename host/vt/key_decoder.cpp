@@ -300,7 +300,12 @@ void KeyDecoder::releaseOsc(std::vector<Key>& keys) {
 std::vector<TerminalReply> KeyDecoder::popReplies() { return std::exchange(replies_, {}); }
 
 void KeyDecoder::dispatchCsi(char final, std::vector<Key>& keys) {
-  // Private replies (ESC [ ? ...) and anything with other bytes are no keys.
+  if (final == 'c' && !params_.empty() && params_.front() == '?') {
+    alt_ = false;
+    replies_.push_back({TerminalReply::Kind::kDeviceAttributes, 0, {}});
+    return;
+  }
+  // Other private replies (ESC [ ? ...) and anything with other bytes are no keys.
   int numbers[2] = {0, 0};
   int count = 0;
   bool seen = false;

@@ -16,8 +16,9 @@
 //
 // The terminal's answers to the program's questions are replies, never
 // keys: its cursor style (ESC P 1 $ r N SP q ESC \), its cursor colour
-// (ESC ] 12 ; rgb:R/G/B, ended by BEL or ESC \) and, while it is asked
-// for, the cursor's position (ESC [ row ; column R).
+// (ESC ] 12 ; rgb:R/G/B, ended by BEL or ESC \), its primary device
+// attributes (ESC [ ? ... c) and, while it is asked for, the cursor's
+// position (ESC [ row ; column R).
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,7 @@
 namespace kromatik {
 
 struct TerminalReply {
-  enum class Kind : std::uint8_t { kCursorStyle, kCursorColour, kCursorPosition };
+  enum class Kind : std::uint8_t { kCursorStyle, kCursorColour, kCursorPosition, kDeviceAttributes };
   Kind kind = Kind::kCursorStyle;
   int style = 0;       // the DECSCUSR number
   std::string colour;  // as answered: "rgb:" and three groups of hex digits

@@ -20,7 +20,7 @@ int cubeIndex(std::uint32_t rgb) {
 
 }  // namespace
 
-TerminalPainter::TerminalPainter(TerminalTraits traits) : traits_(traits), cursor_(traits.linuxConsole) {}
+TerminalPainter::TerminalPainter(TerminalTraits traits) : traits_(traits), cursor_(traits.linuxConsole, traits.asksCursor) {}
 
 void TerminalPainter::resize(int rows, int columns) {
   rows_ = std::max(rows, 1);

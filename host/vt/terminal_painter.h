@@ -7,7 +7,8 @@
 // DECTCEM (ESC[?25h/l), DECSCUSR (ESC[n q) or the Linux console's ESC[?nc,
 // and for colour swatches SGR 48;2;r;g;b or 48;5;n and 40. When the cursor
 // is first shown it asks for the terminal's cursor style (DECRQSS) and
-// colour (OSC 12 ?), answered among the keys, and makes the cursor light
+// colour (OSC 12 ?), then its device attributes (DA) that mark the end of
+// the answers, all answered among the keys, and makes the cursor light
 // grey (OSC 12); the hand-back restores both (DECSCUSR N, and OSC 12 with
 // the colour answered, or OSC 112 where none came).
 #pragma once
@@ -44,6 +45,8 @@ class TerminalPainter {
   // changed them.
   void setUserCursorStyle(int style) { cursor_.setUserStyle(style); }
   void setUserCursorColour(std::string colour) { cursor_.setUserColour(std::move(colour)); }
+  // The terminal's device attributes came, after every other answer.
+  void answersEnded() { cursor_.answersEnded(); }
   // Asked about the cursor, and not every answer came yet.
   bool awaitingReplies() const { return cursor_.awaitingReplies(); }
 

@@ -40,6 +40,7 @@ void VtScreen::takeReply(const TerminalReply& reply) {
     case TerminalReply::Kind::kCursorStyle: painter_.setUserCursorStyle(reply.style); break;
     case TerminalReply::Kind::kCursorColour: painter_.setUserCursorColour(reply.colour); break;
     case TerminalReply::Kind::kCursorPosition: break;  // came too late to be of use
+    case TerminalReply::Kind::kDeviceAttributes: painter_.answersEnded(); break;
   }
 }
 

@@ -104,7 +104,8 @@ long cpuTicks(pid_t pid) {
 }
 
 TerminalSession::TerminalSession(const Launch& launch)
-    : rows_(launch.rows), columns_(launch.columns), answers_(launch.emulatorAnswers) {
+    : rows_(launch.rows), columns_(launch.columns), answers_(launch.emulatorAnswers),
+      answerDelayMs_(launch.answerDelayMs) {
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -120,6 +121,10 @@ TerminalSession::TerminalSession(const Launch& launch)
       [](const char* bytes, size_t length, void* user) {
         auto* self = static_cast<TerminalSession*>(user);
         if (!self->answers_) return;
+        if (self->answerDelayMs_ > 0) {
+          self->lateAnswers_.emplace_back(nowMs() + self->answerDelayMs_, std::string(bytes, length));
+          return;
+        }
         [[maybe_unused]] ssize_t n = write(self->master_, bytes, length);
       },
       this);
@@ -169,8 +174,18 @@ void TerminalSession::send(std::string_view bytes) {
   }
 }
 
+void TerminalSession::sendDueAnswers() {
+  while (!lateAnswers_.empty() && lateAnswers_.front().first <= nowMs()) {
+    [[maybe_unused]] ssize_t n = write(master_, lateAnswers_.front().second.data(), lateAnswers_.front().second.size());
+    lateAnswers_.erase(lateAnswers_.begin());
+  }
+}
+
 bool TerminalSession::pump(int timeoutMs) {
   if (master_ < 0) return false;
+  sendDueAnswers();
+  if (!lateAnswers_.empty())
+    timeoutMs = static_cast<int>(std::clamp<long long>(lateAnswers_.front().first - nowMs(), 0, timeoutMs));
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeoutMs) <= 0) return false;
   char buffer[4096];

@@ -37,6 +37,7 @@ struct Launch {
   int rows = 25;
   int columns = 80;
   bool emulatorAnswers = true;  // the emulator's own answers to questions reach the program
+  int answerDelayMs = 0;        // and come this late, as over a slow link
 };
 
 class TerminalSession {
@@ -100,6 +101,9 @@ class TerminalSession {
   int rows_;
   int columns_;
   bool answers_ = true;
+  int answerDelayMs_ = 0;
+  std::vector<std::pair<long long, std::string>> lateAnswers_;  // due time (ms), bytes
+  void sendDueAnswers();
 };
 
 struct Transcript {

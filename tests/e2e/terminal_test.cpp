@@ -253,19 +253,70 @@ TEST(Terminal, SigtermAndSighupEndPromptlyByTheirSignal) {
 
 namespace kromatik::e2e {
 
+// What the terminal answers is read by the program, never by the shell
+// after it: a shell reads for a second what is left on the terminal once
+// the program has ended. The answers come 300 ms late, as over a slow
+// link; with the keys from a pipe, nothing is asked at all.
+TEST(Terminal, TheAnswersNeverReachTheShell) {
+  TempDirectory dir;
+  const std::string shell = "stty -icanon -echo min 0 time 10; cat -v > leftover";
+  for (const bool piped : {false, true}) {
+    Launch launch({"-c", (piped ? "printf 'QUIT\\r' | \"$0\"; " : "\"$0\"; ") + shell, programPath()}, dir.path());
+    launch.program = "/bin/sh";
+    launch.answerDelayMs = 300;
+    TerminalSession session(launch);
+    ASSERT_TRUE(session.waitForRow(6, piped ? "? QUIT" : "?")) << session.screenText();
+    if (!piped) session.send("QUIT\r");
+    EXPECT_EQ(session.waitForExit(5000), 0);
+    EXPECT_EQ(dir.read("leftover"), "") << (piped ? "keys from a pipe" : "answers 300 ms late");
+    if (piped) {
+      EXPECT_EQ(session.output().find("\x1bP$q"), std::string::npos) << "asked a terminal whose answers go unread";
+    }
+  }
+}
+
+// GNU screen prints a DCS question's body as text on the terminal outside:
+// inside it (its STY, or a screen TERM that is not tmux's) nothing is asked.
+TEST(Terminal, NoCursorQuestionsInsideGnuScreen) {
+  TempDirectory dir;
+  const struct {
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool asked;
+  } cases[] = {
+      {{{"TERM", "xterm-256color"}}, true},
+      {{{"TERM", "screen.xterm-256color"}}, false},
+      {{{"TERM", "xterm-256color"}, {"STY", "4242.pts-1.host"}}, false},
+      {{{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,42,0"}}, true},
+  };
+  for (const auto& c : cases) {
+    Launch launch({}, dir.path());
+    for (const auto& [name, value] : c.environment) launch.with(name, value);
+    TerminalSession session(launch);
+    ASSERT_TRUE(session.waitForRow(6, "?")) << session.screenText();
+    session.send("QUIT\r");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(session.output().find("\x1bP$q") != std::string::npos, c.asked) << c.environment.back().second;
+  }
+}
+
 // The user's cursor comes back as it was: the style and the colour the
-// terminal answered, or, where it answers neither, its configured ones.
+// terminal answered, or, where it answers neither (nor the device
+// attributes that end the answers, which the end waits a second for), its
+// configured ones. Answers after the device attributes were asked by no one.
 TEST(Terminal, TheCursorsOwnStyleAndColourComeBack) {
   TempDirectory dir;
   for (const bool answers : {true, false}) {
     Launch launch({}, dir.path());
-    launch.emulatorAnswers = answers;
+    launch.emulatorAnswers = false;  // the answers are the test's, as xterm gives them
     TerminalSession session(launch);
     ASSERT_TRUE(session.waitForRow(6, "?"));
-    ASSERT_TRUE(session.waitUntil([&] { return session.output().find("\x1b]12;?\x07") != std::string::npos; }));
+    ASSERT_TRUE(session.waitUntil([&] { return session.output().find("\x1b]12;?\x07\x1b[c") != std::string::npos; }));
     if (answers) {
-      session.send("\x1bP1$r4 q\x1b\\");  // a steady underline, as xterm answers
+      session.send("\x1bP1$r4 q\x1b\\");  // a steady underline
       session.send("\x1b]12;rgb:ffff/0000/0000\x07");  // a red cursor
+      session.send("\x1b[?64;1;2;22c");
+      session.settle();
+      session.send("\x1bP1$r2 q\x1b\\\x1b]12;rgb:0000/0000/0000\x07");  // asked by no one
     }
     session.send("quit\r");
     EXPECT_EQ(session.waitForExit(), 0);
@@ -274,6 +325,7 @@ TEST(Terminal, TheCursorsOwnStyleAndColourComeBack) {
       EXPECT_NE(end.find("\x1b[4 q"), std::string::npos) << testing::PrintToString(end);
       EXPECT_NE(end.find("\x1b]12;rgb:ffff/0000/0000\x07"), std::string::npos) << testing::PrintToString(end);
       EXPECT_EQ(end.find("\x1b]112\x07"), std::string::npos) << testing::PrintToString(end);
+      EXPECT_EQ(end.find("rgb:0000/0000/0000"), std::string::npos) << testing::PrintToString(end);
     } else {
       EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << testing::PrintToString(end);
       EXPECT_NE(end.find("\x1b]112\x07"), std::string::npos) << testing::PrintToString(end);
