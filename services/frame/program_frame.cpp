@@ -1,5 +1,7 @@
 #include "services/frame/program_frame.h"
 
+#include <utility>
+
 #include <cstdio>
 
 #include "core/ascii.h"
@@ -116,9 +118,25 @@ void ProgramFrame::suspend() {
   console_.resume();
 }
 
+void ProgramFrame::checkBreakInEntry(const std::function<void()>& beforeBreak) {
+  const Requests requests = keyboard_.popRequests();
+  if (requests.hangup) hangupEnd();
+  if (requests.stop) suspend();
+  if (requests.resize) console_.repaintAll();
+  // Asked twice is asked once, as between checks.
+  heldPause_ = heldPause_ || requests.pause;
+  heldEcho_ = heldEcho_ || requests.echo;
+  if (requests.breakKey) {
+    if (beforeBreak) beforeBreak();
+    breakSequence();
+  }
+}
+
 void ProgramFrame::checkBreak(const std::function<void()>& beforeBreak) {
   for (;;) {
-    const Requests requests = keyboard_.popRequests();
+    Requests requests = keyboard_.popRequests();
+    requests.pause = requests.pause || std::exchange(heldPause_, false);
+    requests.echo = requests.echo || std::exchange(heldEcho_, false);
     if (requests.hangup) hangupEnd();
     if (requests.stop) suspend();
     if (requests.resize) console_.repaintAll();

@@ -53,6 +53,7 @@ class ProgramFrame final : public BreakCheck {
   // the end of its line).
   void checkBreak(const std::function<void()>& beforeBreak) override;
   void checkBreak() { checkBreak({}); }
+  void checkBreakInEntry(const std::function<void()>& beforeBreak) override;
   // A break taken inside a line entry: "*Break*" at the cursor, then the
   // ending.
   [[noreturn]] void breakSequence() override;
@@ -79,6 +80,7 @@ class ProgramFrame final : public BreakCheck {
   OpenFileTable& files_;
   TrapState trap_ = TrapState::kUnarmed;
   int step_ = 10;
+  bool heldPause_ = false, heldEcho_ = false;  // asked for during an entry
 };
 
 }  // namespace kromatik

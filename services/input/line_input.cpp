@@ -100,7 +100,7 @@ Key LineInput::nextKey(LineEditor& editor) {
   };
   for (;;) {
     if (held_) return *std::exchange(held_, std::nullopt);
-    breaks_.checkBreak(toEnd);
+    breaks_.checkBreakInEntry(toEnd);
     console_.setCursor(true, editor.insertMode() ? CursorShape::kHalfBlock : CursorShape::kUnderline);
     if (keyboard_.redirected()) {
       console_.flush();

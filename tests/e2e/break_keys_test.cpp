@@ -88,18 +88,31 @@ TEST(BreakKeys, PauseHoldsAndTheKeyThatEndsItIsDropped) {
   EXPECT_EQ(session.waitForExit(), 0);
 }
 
-TEST(BreakKeys, APauseWithKeysWaitingUsesNoCpuAndKeepsThem) {
+// A pause asked for during an entry waits for the entry's end: the keys
+// after it go into the line (none is taken as the key that ends the pause),
+// and the pause holds the program after Enter, using no CPU, until a key
+// that is dropped.
+TEST(BreakKeys, APauseDuringAnEntryHoldsTheProgramAfterItAndUsesNoCpu) {
   TempDirectory dir;
   TerminalSession session({{}, dir.path()});
   ASSERT_TRUE(session.waitForRow(6, "?"));
-  session.send(std::string(kPauseKey) + "xyz");  // keys typed ahead of the pause
+  session.send("ab");
+  ASSERT_TRUE(session.waitForRow(6, "? ab"));
+  session.send(std::string(kPauseKey) + "cd");
+  ASSERT_TRUE(session.waitForRow(6, "? abcd")) << session.screenText();
+  session.send("\r");
   session.settle();
   const long before = cpuTicks(session.pid());
   session.settle(1000, 1100);
   EXPECT_LE(cpuTicks(session.pid()) - before, 2) << "ticks of CPU in one paused second";
-  EXPECT_EQ(session.row(6), "?");
+  EXPECT_EQ(session.row(4), "Enter short filename of driver file including .DRV extension, type QUIT to exit.")
+      << "the flow went on while paused: " << session.screenText();
   session.send("k");  // ends the pause and is dropped
-  ASSERT_TRUE(session.waitForRow(6, "? xyz"));
+  ASSERT_TRUE(session.waitForRow(4, "abcd TurboLane driver file not found!")) << session.screenText();
+  session.send("x");
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("quit\r");
+  EXPECT_EQ(session.waitForExit(), 0);
 }
 
 TEST(BreakKeys, PrinterEchoWritesWhatTheScreenShows) {
@@ -111,12 +124,12 @@ TEST(BreakKeys, PrinterEchoWritesWhatTheScreenShows) {
   session.send("nofile.drv\r");
   ASSERT_TRUE(session.waitForRow(6, "Press any key to continue...")) << session.screenText();
   session.settle();
-  // The typed entry and its line end, the listing's header line, then the
-  // whole screen.
+  // The echo asked for during the entry starts after it: the listing's
+  // header line, then the whole screen.
   std::string header = "C:" + dir.path();
   for (char& c : header) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(dir.read("printer"),
-            "nofile.drv\r\n" + header + "\r\n" +
+            header + "\r\n" +
                 asTranscript(withTitle({"nofile.drv TurboLane driver file not found!", "", "Press any key to continue..."})));
   session.send(kEchoKey);  // off again; it also ends the key wait (0, 114)
   ASSERT_TRUE(session.waitForRow(6, "?"));
@@ -125,23 +138,31 @@ TEST(BreakKeys, PrinterEchoWritesWhatTheScreenShows) {
   EXPECT_EQ(dir.read("printer").find("Enter short filename"), std::string::npos);
 }
 
-// The echo follows the line editor as it writes: typed characters, the
-// blank a Backspace leaves, the line end; nothing typed before it was on.
-TEST(BreakKeys, PrinterEchoFollowsTheEditsFromWhenItWentOn) {
+// An echo toggled during an entry starts after it: nothing of that entry
+// is printed. An echo already on when an entry begins follows the line
+// editor as it writes: typed characters, the blank a Backspace leaves, the
+// line end.
+TEST(BreakKeys, PrinterEchoStartsAfterTheEntryItWasAskedInAndFollowsTheNext) {
   TempDirectory dir;
   const std::string printer = dir.path() + "/printer";
   TerminalSession session(Launch({}, dir.path()).with("KROMATIK_PRINTER", printer));
   ASSERT_TRUE(session.waitForRow(6, "?"));
-  session.send("ab");
-  ASSERT_TRUE(session.waitForRow(6, "? ab"));
+  session.send("abc");
+  ASSERT_TRUE(session.waitForRow(6, "? abc"));
   session.send(kEchoKey);
-  session.send("cd\x7fx\r");
+  session.send("def\r");
   ASSERT_TRUE(session.waitForRow(6, "Press any key to continue...")) << session.screenText();
   session.settle();
-  const std::string printed = dir.read("printer");
-  EXPECT_EQ(printed.substr(0, 6), "cd x\r\n") << printed;
-  EXPECT_NE(printed.find("abcx TurboLane driver file not found!"), std::string::npos) << printed;
-  EXPECT_EQ(printed.find("ab"), printed.find("abcx TurboLane")) << "text typed before the echo was on: " << printed;
+  std::string printed = dir.read("printer");
+  EXPECT_NE(printed.find("abcdef TurboLane driver file not found!"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("def"), printed.find("abcdef TurboLane") + 3) << "the entry was echoed: " << printed;
+  session.send(" ");
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("cd\x7fx\r");
+  ASSERT_TRUE(session.waitForRow(4, "cx TurboLane driver file not found!")) << session.screenText();
+  session.settle();
+  printed = dir.read("printer");
+  EXPECT_NE(printed.find("\r\n? cd x\r\n"), std::string::npos) << printed;
 }
 
 // A printer that is a terminal gets glyphs, never a control byte of a name
@@ -167,8 +188,6 @@ TEST(BreakKeys, PrinterEchoOnATerminalIsSafe) {
   for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
   close(slave);
   close(master);
-  const std::string entry = "a☺→.drv\r\n";
-  EXPECT_EQ(printed.substr(0, entry.size()), entry) << printed;
   EXPECT_NE(printed.find("a☺→.drv TurboLane driver file not found!\r\n"), std::string::npos) << printed;
   for (unsigned char c : printed) EXPECT_TRUE(c >= 0x20 || c == '\r' || c == '\n') << static_cast<int>(c);
 }
