@@ -227,7 +227,10 @@ void LineEditor::write(std::string_view chars) {
 void LineEditor::placeCursor() {
   if (!screen_) return;
   cursorAt(position_);
-  if (screen_->column() > ScreenModel::kColumns) screen_->newLine();  // show it at the next row's start
+  // Past a full row the cursor shows at the next row's start; on the
+  // window's last row it stays at the edge, as writing there scrolls
+  // nothing until the next character.
+  if (screen_->column() > ScreenModel::kColumns && screen_->row() < ScreenModel::kWindowBottom) screen_->newLine();
   followScrolls();
 }
 

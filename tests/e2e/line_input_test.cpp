@@ -112,6 +112,32 @@ TEST_F(LineInput, RedoFromStartInTheFilePromptForm) {
   EXPECT_EQ(session_->cursor(), std::make_pair(9, 3));
 }
 
+// An entry that fills row 24 to column 80 scrolls nothing, and neither does
+// a Backspace there; the next character scrolls the window as it goes past
+// the edge.
+TEST_F(LineInput, AnEntryThatEndsInTheLastColumnOfRow24ScrollsNothing) {
+  toMenu();
+  session_->send("a,b\r");
+  ASSERT_TRUE(session_->waitForRow(23, "Redo from start"));
+  const std::string prompt = "Choose driver color scheme or option? ";
+  const std::string title = session_->row(1);
+  session_->send(std::string(42, 'x'));
+  ASSERT_TRUE(session_->waitForRow(24, prompt + std::string(42, 'x'))) << session_->screenText();
+  session_->settle();
+  EXPECT_EQ(session_->row(1), title);
+  EXPECT_EQ(session_->cursor(), std::make_pair(24, 80));
+  session_->send("\x7f");
+  ASSERT_TRUE(session_->waitForRow(24, prompt + std::string(41, 'x'))) << session_->screenText();
+  session_->settle();
+  EXPECT_EQ(session_->row(1), title);
+  EXPECT_EQ(session_->row(23), "Redo from start");
+  EXPECT_EQ(session_->cursor(), std::make_pair(24, 80));
+  session_->send("yz");
+  ASSERT_TRUE(session_->waitForRow(24, "z")) << session_->screenText();
+  EXPECT_EQ(session_->row(23), prompt + std::string(41, 'x') + "y");
+  EXPECT_EQ(session_->cursor(), std::make_pair(24, 2));
+}
+
 TEST_F(LineInput, RedoFromStartInTheMenuForm) {
   toMenu();
   session_->send("a,b\r");
