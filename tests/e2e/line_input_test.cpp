@@ -224,3 +224,76 @@ TEST_F(LineInput, TheFunctionKeyLegendStaysForTheRun) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// A paste goes into the line in groups of up to 16 characters, and a group
+// that would take the line past 255 is refused whole, with one bell.
+TEST(LineInputRuns, APasteTakesNoMoreThanTheRoomItWasGiven) {
+  TempDirectory dir;
+  const struct {
+    std::size_t room, pasted, taken;
+  } cases[] = {{16, 17, 16}, {10, 16, 0}, {10, 17, 1}};
+  for (const auto& c : cases) {
+    TerminalSession session(Launch({}, dir.path()));
+    ASSERT_TRUE(session.waitForRow(6, "?"));
+    session.settle();
+    const std::string screen = session.screenText();
+    const auto count = [&](char letter) {  // in the entry: what the screen shows beyond the prompt's own
+      const std::string text = session.screenText();
+      return std::count(text.begin(), text.end(), letter) - std::count(screen.begin(), screen.end(), letter);
+    };
+    const std::size_t before = 255 - c.room;
+    for (std::size_t sent = 0; sent < before; sent += 16) {
+      session.send(std::string(std::min<std::size_t>(16, before - sent), 'x'));
+      session.settle(30);
+    }
+    session.settle();
+    const std::size_t bellsBefore = std::count(session.output().begin(), session.output().end(), '\a');
+    session.send(std::string(c.pasted, 'y'));
+    session.settle();
+    EXPECT_EQ(count('x'), static_cast<long>(before)) << c.room;
+    EXPECT_EQ(count('y'), static_cast<long>(c.taken)) << c.room << " " << c.pasted;
+    EXPECT_EQ(std::count(session.output().begin(), session.output().end(), '\a') - bellsBefore, 1u) << c.pasted;
+  }
+}
+
+// Keys that come in one burst with a break are not put into the line
+// before the break is seen, those before it in the burst neither: the
+// break acts on the line as it stood. Keys typed before the burst stay.
+TEST(LineInputRuns, KeysInTheBurstOfABreakStayOutOfTheLine) {
+  TempDirectory dir;
+  TerminalSession session(Launch({}, dir.path()));
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("ab");
+  ASSERT_TRUE(session.waitForRow(6, "? ab"));
+  session.send("cd\x1b\x03" "ef");  // Alt+Ctrl+C, the break key's stand-in, amid the typing
+  ASSERT_TRUE(session.waitForRow(7, "Hit any key to return to system")) << session.screenText();
+  EXPECT_EQ(session.row(6), "? ab*Break*");
+}
+
+// Several characters put in or taken out mid-line in one paint move the
+// rest of the row by exactly that many, with the count in one ICH or DCH.
+TEST(LineInputRuns, ManyCharactersInOrOutMidLineShiftTheRowByTheirCount) {
+  TempDirectory dir;
+  TerminalSession session(Launch({}, dir.path()));
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  // A tail long enough that moving it costs less than writing it again.
+  const std::string tail = "fghijklmnopqrstuvwxyz0123456789";
+  session.send("abcde" + tail + "\x1b[H\x1b[C\x1b[C");
+  session.settle();
+  std::size_t from = session.output().size();
+  session.send("\x1b[3~\x1b[3~\x1b[3~");  // three Deletes in one burst
+  ASSERT_TRUE(session.waitForRow(6, "? ab" + tail)) << session.screenText();
+  session.settle();
+  EXPECT_NE(session.output().find("\x1b[3P", from), std::string::npos) << session.output().substr(from);
+  EXPECT_EQ(session.cursor(), std::make_pair(6, 5));
+  from = session.output().size();
+  session.send("\x1b[2~XYZ");  // Insert, then a group of three
+  ASSERT_TRUE(session.waitForRow(6, "? abXYZ" + tail)) << session.screenText();
+  session.settle();
+  EXPECT_NE(session.output().find("\x1b[3@", from), std::string::npos) << session.output().substr(from);
+  EXPECT_EQ(session.cursor(), std::make_pair(6, 8));
+}
+
+}  // namespace kromatik::e2e
