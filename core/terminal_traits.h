@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kromatik {
 
@@ -17,6 +18,15 @@ struct TerminalTraits {
   // The terminal may be asked about its cursor: its answers come back among
   // the keys the program reads, and a DCS question reaches it whole.
   bool asksCursor = true;
+  // Erasing fills with the background set (terminfo's bce); where it does
+  // not, the console's blanks are written instead.
+  bool backgroundErase = true;
+  // Characters can be put in and taken out mid-row (terminfo's ich, dch).
+  bool insertDelete = true;
+  // What turns the keypad's transmit mode on and off (terminfo's smkx,
+  // rmkx): on while the program has the terminal, as the keys it was told
+  // of are sent in that mode.
+  std::string keypadOn, keypadOff;
 };
 
 struct ScreenSize {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "host/posix/posix_signals.h"
+#include "host/posix/terminal_description.h"
 
 namespace kromatik {
 
@@ -113,8 +114,20 @@ PosixTerminal::PosixTerminal() {
   traits_.utf8 = localeIsUtf8();
   traits_.colours = colourDepth(term);
   traits_.linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
-  traits_.asksCursor = inputTty_ && screenFd_ >= 0 && sameTerminal(STDIN_FILENO, screenFd_) && !insideGnuScreen(term);
+  // The keys come from the terminal painted on: it answers questions there,
+  // and its keypad mode decides what they send.
+  const bool keysFromScreen = inputTty_ && screenFd_ >= 0 && sameTerminal(STDIN_FILENO, screenFd_);
+  traits_.asksCursor = keysFromScreen && !insideGnuScreen(term);
   keyboard_ = std::make_unique<VtKeyboard>(static_cast<ByteSource&>(*this), traits_.utf8);
+  if (std::optional<TerminalDescription> description = dumb_ ? std::nullopt : describeTerminal(term)) {
+    traits_.backgroundErase = description->backgroundErase;
+    traits_.insertDelete = description->insertDelete;
+    if (keysFromScreen) {
+      traits_.keypadOn = description->keypadOn;
+      traits_.keypadOff = description->keypadOff;
+      keyboard_->describe(std::move(description->keys));
+    }
+  }
   screen_ = std::make_unique<VtScreen>(traits_, static_cast<VtScreen::Port&>(*this));
   emergency_ = screen_->emergencyRestore();
   installSignalHandlers();

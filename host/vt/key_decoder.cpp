@@ -208,8 +208,9 @@ void KeyDecoder::ss3(std::uint8_t byte, std::vector<Key>& keys) {
     return;
   }
   state_ = State::kGround;
-  const int mods = (params_.empty() ? 0 : std::stoi(params_) - 1) | (std::exchange(alt_, false) ? kAlt : 0);
   const char final = static_cast<char>(byte);
+  if (describedKey('O', final, keys)) return;
+  const int mods = (params_.empty() ? 0 : std::stoi(params_) - 1) | (std::exchange(alt_, false) ? kAlt : 0);
   if (auto plain = letterKey(final)) {
     push(keys, navigationKey(*plain, mods));
   } else if (final >= 'P' && final <= 'S') {
@@ -299,7 +300,23 @@ void KeyDecoder::releaseOsc(std::vector<Key>& keys) {
 
 std::vector<TerminalReply> KeyDecoder::popReplies() { return std::exchange(replies_, {}); }
 
+bool KeyDecoder::describedKey(char introducer, char final, std::vector<Key>& keys) {
+  if (described_.empty()) return false;
+  const std::size_t length = 3 + params_.size();
+  for (const DescribedKey& d : described_) {
+    if (d.sequence.size() != length || d.sequence[1] != introducer || d.sequence.back() != final ||
+        d.sequence.compare(2, params_.size(), params_) != 0)
+      continue;
+    NeutralKey key = d.key;
+    key.modifiers = std::exchange(alt_, false) ? kAlt : 0;
+    push(keys, pcKeyOf(key));
+    return true;
+  }
+  return false;
+}
+
 void KeyDecoder::dispatchCsi(char final, std::vector<Key>& keys) {
+  if (describedKey('[', final, keys)) return;
   if (final == 'c' && !params_.empty() && params_.front() == '?') {
     alt_ = false;
     replies_.push_back({TerminalReply::Kind::kDeviceAttributes, 0, {}});

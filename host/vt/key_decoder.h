@@ -26,8 +26,17 @@
 #include <vector>
 
 #include "core/key.h"
+#include "core/pc_keys.h"
 
 namespace kromatik {
+
+// What the terminal's description says a key sends (st's Insert is
+// ESC [ 4 h, its Delete ESC [ P), for the keys whose forms differ between
+// terminals.
+struct DescribedKey {
+  std::string sequence;
+  NeutralKey key;
+};
 
 struct TerminalReply {
   enum class Kind : std::uint8_t { kCursorStyle, kCursorColour, kCursorPosition, kDeviceAttributes };
@@ -54,6 +63,10 @@ class KeyDecoder {
   // While the cursor's position is asked for, ESC [ row ; column R is its
   // answer (and not Ctrl+F3, which xterm sends as ESC [ 1 ; 5 R), once.
   void awaitPosition() { awaitingPosition_ = true; }
+  // The keys as the terminal's description gives them: an escape sequence
+  // of the CSI or SS3 form that is one of them is that key, before what
+  // the decoder's own table makes of it.
+  void describe(std::vector<DescribedKey> keys) { described_ = std::move(keys); }
 
  private:
   enum class State : std::uint8_t {
@@ -81,6 +94,9 @@ class KeyDecoder {
   int continuations_ = 0;
   std::vector<TerminalReply> replies_;
   bool awaitingPosition_ = false;
+  std::vector<DescribedKey> described_;
+  // The described key the sequence ESC, introducer, parameters, final is.
+  bool describedKey(char introducer, char final, std::vector<Key>& keys);
 };
 
 }  // namespace kromatik

@@ -50,6 +50,8 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   std::string out;
   if (!started_) {
     out += "\x1b[0;37;40m";
+    out += traits_.keypadOn;
+    keypadOn_ = !traits_.keypadOn.empty();
     started_ = true;
   }
   const auto scrolls = static_cast<int>(std::min<std::uint64_t>(model.scrollCount() - seenScrolls_, ScreenModel::kRows));
@@ -94,8 +96,14 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
 void TerminalPainter::eraseAll(std::string& out) {
   setBackground(out, 0);  // erasing fills with the current background
   out += "\x1b[H\x1b[2J";
-  for (Shown& s : shown_) s = Shown{ScreenModel::kBlank, true};
+  for (Shown& s : shown_) s = erasedCell();
   cursorRow_ = cursorColumn_ = 1;
+}
+
+// What a cell the terminal erased shows: the console's blank, or, on a
+// terminal that erases with its own background, nothing the console shows.
+TerminalPainter::Shown TerminalPainter::erasedCell() const {
+  return traits_.backgroundErase ? Shown{ScreenModel::kBlank, true} : Shown{};
 }
 
 void TerminalPainter::scroll(std::string& out, int count) {
@@ -112,7 +120,7 @@ void TerminalPainter::scroll(std::string& out, int count) {
   const int cols = ScreenModel::kColumns;
   auto windowEnd = shown_.begin() + bottom * cols;
   std::copy(shown_.begin() + count * cols, windowEnd, shown_.begin());
-  std::fill(windowEnd - count * cols, windowEnd, Shown{ScreenModel::kBlank, true});
+  std::fill(windowEnd - count * cols, windowEnd, erasedCell());
   cursorRow_ = cursorColumn_ = 0;
 }
 
@@ -188,7 +196,7 @@ void TerminalPainter::paintShiftedRow(std::string& out, const ScreenModel& model
 std::optional<TerminalPainter::Shift> TerminalPainter::shiftIn(const ScreenModel& model, int row) const {
   constexpr int kLongestShift = 8;
   const int width = visibleColumns();
-  if (width != columns_) return std::nullopt;
+  if (width != columns_ || !traits_.insertDelete) return std::nullopt;
   int first = 0;
   for (int c = 1; c <= width; ++c) {
     if (model.swatch(row, c) || shown(row, c).swatch || !shown(row, c).touched) return std::nullopt;
@@ -222,19 +230,20 @@ void TerminalPainter::applyShift(std::string& out, int row, Shift shift) {
   out += shift.count > 0 ? '@' : 'P';
   if (shift.count > 0) {
     for (int c = width; c >= shift.column + k; --c) shown(row, c) = shown(row, c - k);
-    for (int c = shift.column; c < shift.column + k; ++c) shown(row, c) = Shown{ScreenModel::kBlank, true, 0};
+    for (int c = shift.column; c < shift.column + k; ++c) shown(row, c) = erasedCell();
   } else {
     for (int c = shift.column; c + k <= width; ++c) shown(row, c) = shown(row, c + k);
-    for (int c = width - k + 1; c <= width; ++c) shown(row, c) = Shown{ScreenModel::kBlank, true, 0};
+    for (int c = width - k + 1; c <= width; ++c) shown(row, c) = erasedCell();
   }
 }
 
 void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int row) {
   const int width = visibleColumns();
-  // The run of touched blanks that ends the row can go with one erase.
+  // The run of touched blanks that ends the row can go with one erase,
+  // where an erase shows the console's background.
   int tail = width + 1;
-  while (tail > 1 && model.touched(row, tail - 1) && model.cell(row, tail - 1) == ScreenModel::kBlank &&
-         !model.swatch(row, tail - 1))
+  while (traits_.backgroundErase && tail > 1 && model.touched(row, tail - 1) &&
+         model.cell(row, tail - 1) == ScreenModel::kBlank && !model.swatch(row, tail - 1))
     --tail;
   int tailNeeds = 0;
   for (int c = tail; c <= width; ++c) tailNeeds += mustSend(model, row, c);
@@ -259,7 +268,7 @@ void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int
     moveTo(out, row, tail);
     setBackground(out, 0);
     out += "\x1b[K";
-    for (int k = tail; k <= width; ++k) shown(row, k) = Shown{ScreenModel::kBlank, true};
+    for (int k = tail; k <= width; ++k) shown(row, k) = erasedCell();
   }
 }
 
@@ -391,6 +400,7 @@ std::string TerminalPainter::finish(const ScreenModel& model) {
   out += "\x1b[0m";
   background_ = 0;
   started_ = false;
+  if (std::exchange(keypadOn_, false)) out += traits_.keypadOff;
   out += cursor_.restore();
   if (!cursorVisible_) out += "\x1b[?25h";
   cursor_.handedBack();
@@ -398,6 +408,8 @@ std::string TerminalPainter::finish(const ScreenModel& model) {
   return out;
 }
 
-std::string TerminalPainter::emergencyRestore() const { return "\x1b[0m\x1b[?25h" + cursor_.restore() + "\r\n"; }
+std::string TerminalPainter::emergencyRestore() const {
+  return "\x1b[0m\x1b[?25h" + (keypadOn_ ? traits_.keypadOff : std::string()) + cursor_.restore() + "\r\n";
+}
 
 }  // namespace kromatik

@@ -64,6 +64,7 @@ class TerminalPainter {
   }
   bool rowShown(const ScreenModel& model, int row) const;
   void eraseAll(std::string& out);
+  Shown erasedCell() const;
   void scroll(std::string& out, int count);
   // k cells put in at a column (count k) or taken out there (count -k).
   struct Shift {
@@ -97,6 +98,7 @@ class TerminalPainter {
   int columns_ = ScreenModel::kColumns;
   std::array<Shown, ScreenModel::kRows * ScreenModel::kColumns> shown_;
   bool started_ = false;
+  bool keypadOn_ = false;  // the keypad's transmit mode was turned on
   bool forgotten_ = false;
   // The model's scroll and clear counts at the last paint.
   std::uint64_t seenScrolls_ = 0;

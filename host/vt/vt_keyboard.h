@@ -45,6 +45,8 @@ class VtKeyboard {
   // timeoutMs for it; keys typed meanwhile are appended to typed, other
   // replies kept for popReplies.
   std::optional<CursorPosition> awaitPosition(int timeoutMs, std::vector<Key>& typed);
+  // The keys as the terminal's description gives them.
+  void describe(std::vector<DescribedKey> keys) { decoder_.describe(std::move(keys)); }
 
  private:
   ByteSource& source_;

@@ -41,9 +41,10 @@ void expectOnlyColourBytesChanged(const std::string& before, const std::string& 
 // show and hide, its shape, style question and colour; 0 for anything else.
 std::size_t ownSequenceAt(const std::string& out, std::size_t i) {
   // The cursor-style question, the cursor colour and its hand-back, the
-  // device attributes that end the questions.
-  for (std::string_view own :
-       {"\x1bP$q q\x1b\\", "\x1b]12;?\x07", "\x1b]12;#aaaaaa\x07", "\x1b]112\x07", "\x1b[c"})
+  // device attributes that end the questions, and xterm's keypad transmit
+  // mode on and off.
+  for (std::string_view own : {"\x1bP$q q\x1b\\", "\x1b]12;?\x07", "\x1b]12;#aaaaaa\x07", "\x1b]112\x07", "\x1b[c",
+                               "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"})
     if (out.compare(i, own.size(), own) == 0) return own.size();
   if (out.compare(i, 2, "\x1b[") != 0) return 0;
   if (out.compare(i + 2, 4, "?25h") == 0 || out.compare(i + 2, 4, "?25l") == 0) return 6;

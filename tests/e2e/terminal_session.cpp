@@ -106,6 +106,7 @@ long cpuTicks(pid_t pid) {
 TerminalSession::TerminalSession(const Launch& launch)
     : rows_(launch.rows), columns_(launch.columns), answers_(launch.emulatorAnswers),
       answerDelayMs_(launch.answerDelayMs) {
+  if (!launch.backgroundErase) withoutErase_.emplace();
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -194,7 +195,12 @@ bool TerminalSession::pump(int timeoutMs) {
   output_.append(buffer, static_cast<std::size_t>(n));
   lastOutputNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::steady_clock::now().time_since_epoch()).count();
-  vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+  if (withoutErase_) {
+    const std::string shown = (*withoutErase_)(std::string_view(buffer, static_cast<std::size_t>(n)));
+    vterm_input_write(vt_, shown.data(), shown.size());
+  } else {
+    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+  }
   return true;
 }
 
@@ -258,6 +264,12 @@ long TerminalSession::background(int r, int c) const {
   vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
   if (VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1 - cell.bg.indexed.idx;
   return cell.bg.rgb.red << 16 | cell.bg.rgb.green << 8 | cell.bg.rgb.blue;
+}
+
+bool TerminalSession::defaultBackground(int r, int c) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+  return VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
 }
 
 std::optional<int> TerminalSession::waitForExit(int timeoutMs) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/without_background_erase.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -38,6 +40,7 @@ struct Launch {
   int columns = 80;
   bool emulatorAnswers = true;  // the emulator's own answers to questions reach the program
   int answerDelayMs = 0;        // and come this late, as over a slow link
+  bool backgroundErase = true;  // the emulator erases with the background set (GNU screen does not)
 };
 
 class TerminalSession {
@@ -68,6 +71,8 @@ class TerminalSession {
   std::pair<int, int> cellColours(int row, int column) const;
   // A cell's background as 0xRRGGBB, or -1 - index for a palette colour.
   long background(int row, int column) const;
+  // Whether the cell shows the terminal's own background, no colour set.
+  bool defaultBackground(int row, int column) const;
   const std::string& output() const { return output_; }
   // When the last byte of output arrived (steady clock, nanoseconds).
   long long lastOutputNs() const { return lastOutputNs_; }
@@ -102,6 +107,7 @@ class TerminalSession {
   int columns_;
   bool answers_ = true;
   int answerDelayMs_ = 0;
+  std::optional<WithoutBackgroundErase> withoutErase_;
   std::vector<std::pair<long long, std::string>> lateAnswers_;  // due time (ms), bytes
   void sendDueAnswers();
 };

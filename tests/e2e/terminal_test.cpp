@@ -335,3 +335,53 @@ TEST(Terminal, TheCursorsOwnStyleAndColourComeBack) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// Each terminal as its terminfo entry describes it: the keypad's transmit
+// mode on while the program has the terminal, and off again at the end,
+// where the entry has it (st sends its editing keys in that mode as the
+// entry says: ESC [ 2 ~ for Insert); where the entry lacks background-
+// colour erase (GNU screen, kitty), the emulator is made to lack it too,
+// and the console's black still reaches every cell.
+TEST(Terminal, TheTerminalsOwnDescriptionDecides) {
+  TempDirectory dir;
+  const struct {
+    const char* term;
+    const char *keypadOn, *keypadOff;
+    bool backgroundErase;
+  } cases[] = {
+      {"xterm-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
+      {"st-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
+      {"screen", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", false},
+      {"xterm-kitty", "\x1b[?1h", "\x1b[?1l", false},
+      {"linux", "", "", true},
+  };
+  for (const auto& c : cases) {
+    Launch launch({}, dir.path());
+    launch.with("TERM", c.term).backgroundErase = c.backgroundErase;
+    TerminalSession session(launch);
+    ASSERT_TRUE(session.waitForRow(6, "?")) << c.term << "\n" << session.screenText();
+    session.settle();
+    int uncoloured = 0;
+    for (int r = 1; r <= 25; ++r)
+      for (int k = 1; k <= 80; ++k) uncoloured += session.defaultBackground(r, k);
+    EXPECT_EQ(uncoloured, 0) << c.term << ": cells without the console's black";
+    session.send("ab\x1b[H\x1b[2~x");  // Home, then Insert as the keypad mode sends it
+    ASSERT_TRUE(session.waitForRow(6, "? xab")) << c.term << "\n" << session.screenText();
+    session.send("\x1b");  // Esc erases the entry
+    ASSERT_TRUE(session.waitForRow(6, "?")) << c.term << "\n" << session.screenText();
+    session.send("quit\r");
+    EXPECT_EQ(session.waitForExit(), 0) << c.term;
+    const std::string& out = session.output();
+    if (*c.keypadOn) {
+      const std::size_t on = out.find(c.keypadOn);
+      EXPECT_LT(on, out.find("Enter short filename")) << c.term << ": the keypad mode is on before the first key";
+      EXPECT_GT(out.rfind(c.keypadOff), out.rfind(c.keypadOn)) << c.term << ": and off at the end";
+    } else {
+      EXPECT_EQ(out.find("\x1b="), std::string::npos) << c.term;
+    }
+  }
+}
+
+}  // namespace kromatik::e2e

@@ -79,6 +79,9 @@ TEST(KeyDecoder, AnswersAboutTheCursorAreReplies) {
       {"\x1b]car.drv\r", {}, {chr('c'), chr('a'), chr('r'), chr('.'), chr('d'), chr('r'), chr('v'), chr(13)}},
       {"\x1b]1\x1b[D", {}, {chr('1'), ext(scan::kLeft)}},
       {"\x1b\x1b]x", {}, {chr(27), chr('x')}},  // Esc, then Alt+] (no key) and x
+      // The device attributes that end the answers, as xterm and libvterm give them.
+      {"\x1b[?64;1;2;6;9;15;18;21;22c", {{Kind::kDeviceAttributes, 0, {}}}, {}},
+      {"\x1b[?1;2cq", {{Kind::kDeviceAttributes, 0, {}}}, {chr('q')}},
   };
   for (const auto& c : cases) {
     KeyDecoder decoder(true);
@@ -191,6 +194,42 @@ TEST(KeyDecoder, WhatRealTerminalsSend) {
     for (char b : c.bytes) decoder.feed(static_cast<std::uint8_t>(b), keys);
     decoder.expire(keys);
     EXPECT_EQ(keys, c.keys) << c.terminal;
+  }
+}
+
+}  // namespace kromatik
+
+namespace kromatik {
+
+// What a terminal's description says its keys send comes before the
+// decoder's own table (st's ESC [ P is Delete there, F1 elsewhere); a
+// sequence it does not name is read as before, and Alt before one is Alt.
+TEST(KeyDecoder, TheKeysTheTerminalsDescriptionNames) {
+  const std::vector<DescribedKey> st = {{"\x1b[4h", {NeutralKey::Kind::kCursor, scan::kInsert, 0}},
+                                        {"\x1b[P", {NeutralKey::Kind::kCursor, scan::kDelete, 0}},
+                                        {"\x1bOw", {NeutralKey::Kind::kFunction, 9, 0}}};
+  const struct {
+    const char* bytes;
+    bool described;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"\x1b[4h", true, {Key::extended(scan::kInsert)}},
+      {"\x1b[P", true, {Key::extended(scan::kDelete)}},
+      {"\x1bOw", true, {Key::extended(scan::kF1 + 8)}},
+      {"\x1b\x1bOw", true, {Key::extended(scan::kAltF1 + 8)}},
+      {"\x1b\x1b[P", true, {}},  // Alt with Delete: the PC has no such key
+      {"\x1b[2~a\x1b[P", true, {Key::extended(scan::kInsert), Key::character('a'), Key::extended(scan::kDelete)}},
+      {"\x1b[1;2P", true, {Key::extended(scan::kShiftF1)}},
+      {"\x1b[P", false, {Key::extended(scan::kF1)}},
+      {"\x1b[4h", false, {}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(true);
+    if (c.described) decoder.describe(st);
+    std::vector<Key> keys;
+    for (const char* b = c.bytes; *b; ++b) decoder.feed(static_cast<std::uint8_t>(*b), keys);
+    decoder.expire(keys);
+    EXPECT_EQ(keys, c.keys) << testing::PrintToString(std::string(c.bytes)) << (c.described ? " described" : "");
   }
 }
 

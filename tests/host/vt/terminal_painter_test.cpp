@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/glyphs.h"
+#include "tests/without_background_erase.h"
 
 namespace kromatik {
 
@@ -35,6 +36,11 @@ class Emulator {
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
     if (VTERM_COLOR_IS_INDEXED(&c.bg)) return -1 - c.bg.indexed.idx;
     return c.bg.rgb.red << 16 | c.bg.rgb.green << 8 | c.bg.rgb.blue;
+  }
+  bool defaultBackground(int row, int column) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+    return VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
   }
   std::pair<int, int> cursor() const {
     VTermPos pos{};
@@ -117,7 +123,9 @@ TEST(TerminalPainter, ControlCodesGoOutAsGlyphsOnly) {
   Emulator emulator(25, 80);
   emulator.feed(bytes);
   expectShows(emulator, model, 25, 80);
-  TerminalPainter plain({false, false});
+  TerminalTraits noUtf8;
+  noUtf8.utf8 = false;
+  TerminalPainter plain(noUtf8);
   for (unsigned char c : plain.paint(model, false, CursorShape::kUnderline)) EXPECT_LT(c, 0x80);
 }
 
@@ -391,6 +399,73 @@ TEST(TerminalPainter, MidLineEditsUseTheTerminalsInsertAndDelete) {
     const std::size_t shifts = std::count(bytes.begin(), bytes.end(), '@') + std::count(bytes.begin(), bytes.end(), 'P');
     EXPECT_LE(shifts, c.length > 77 ? 2u : 1u) << c.what;
     EXPECT_LE(bytes.size(), c.most) << c.what << ": " << testing::PrintToString(bytes);
+  }
+}
+
+// Where the terminal's description lacks background-colour erase, every
+// blank of the console is written, so it shows the console's black and not
+// the terminal's own background; where it lacks insert and delete of
+// characters, neither is sent. Random paints with scrolls and shifted rows.
+TEST(TerminalPainter, WhatTheDescriptionLacksIsNeverUsed) {
+  const struct {
+    bool backgroundErase, insertDelete;
+  } cases[] = {{false, true}, {true, false}, {false, false}};
+  for (const auto& c : cases) {
+    TerminalTraits traits;
+    traits.backgroundErase = c.backgroundErase;
+    traits.insertDelete = c.insertDelete;
+    std::mt19937 random(11);
+    Emulator emulator(25, 80);
+    WithoutBackgroundErase noErase;
+    TerminalPainter painter(traits);
+    ScreenModel model;
+    model.clear();
+    bool shifted = false;
+    for (int round = 0; round < 400; ++round) {
+      const int row = 1 + static_cast<int>(random() % 24), column = 1 + static_cast<int>(random() % 60);
+      switch (random() % 7) {
+        case 0: model.clear(); break;
+        case 1: case 2: model.newLine(); break;
+        case 3: {  // a character put in or taken out mid-row, the rest moved
+          std::string rest;
+          for (int k = column; k <= 80; ++k) rest += static_cast<char>(model.cell(row, k));
+          if (random() % 2) rest.insert(0, 1, 'Q'); else rest = rest.substr(1) + ' ';
+          model.placeCursor(row, column);
+          model.writeChars(rest.substr(0, static_cast<std::size_t>(81 - column)));
+          break;
+        }
+        default: {
+          std::string item(random() % 70, ' ');
+          for (char& ch : item) ch = static_cast<char>(random() % 4 ? 'a' + random() % 26 : ' ');
+          model.placeCursor(row, column);
+          model.writeItem(item);
+        }
+      }
+      if (random() % 2 == 0) continue;
+      const std::string bytes = painter.paint(model, true, CursorShape::kUnderline);
+      emulator.feed(c.backgroundErase ? bytes : noErase(bytes));
+      expectShows(emulator, model, 25, 80);
+      for (int r = 1; r <= 25 && !c.backgroundErase; ++r) {
+        for (int k = 1; k <= 80; ++k) {
+          if (model.touched(r, k)) {
+            ASSERT_FALSE(emulator.defaultBackground(r, k)) << r << "," << k;
+          }
+        }
+      }
+      bool shift = false;
+      for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
+        shift |= end < bytes.size() && (bytes[end] == '@' || bytes[end] == 'P');
+      }
+      shifted |= shift;
+      if (!c.insertDelete) {
+        ASSERT_FALSE(shift) << testing::PrintToString(bytes);
+      }
+    }
+    if (c.insertDelete) {
+      EXPECT_TRUE(shifted) << "no paint shifted a row: the walk tests nothing of it";
+    }
   }
 }
 
