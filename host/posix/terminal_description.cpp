@@ -1,44 +1,42 @@
 #include "host/posix/terminal_description.h"
 
-// ncurses' terminfo interface; its header defines a macro for every
-// capability name, so it comes last and nothing here is named like one.
-#include <curses.h>
-#include <term.h>
+// A C header without C++ linkage of its own.
+extern "C" {
+#include <unibilium.h>
+}
+
+#include <memory>
 
 namespace kromatik {
 
 namespace {
 
 struct KeyCapability {
-  const char* name;
+  unibi_string name;
   NeutralKey key;
 };
 
+constexpr NeutralKey cursorKey(std::uint8_t scanCode) { return {NeutralKey::Kind::kCursor, scanCode, 0}; }
+constexpr NeutralKey functionKey(std::uint8_t n) { return {NeutralKey::Kind::kFunction, n, 0}; }
+
 constexpr KeyCapability kKeyCapabilities[] = {
-    {"kich1", {NeutralKey::Kind::kCursor, scan::kInsert, 0}},
-    {"kdch1", {NeutralKey::Kind::kCursor, scan::kDelete, 0}},
-    {"khome", {NeutralKey::Kind::kCursor, scan::kHome, 0}},
-    {"kend", {NeutralKey::Kind::kCursor, scan::kEnd, 0}},
-    {"kpp", {NeutralKey::Kind::kCursor, scan::kPageUp, 0}},
-    {"knp", {NeutralKey::Kind::kCursor, scan::kPageDown, 0}},
-    {"kcuu1", {NeutralKey::Kind::kCursor, scan::kUp, 0}},
-    {"kcud1", {NeutralKey::Kind::kCursor, scan::kDown, 0}},
-    {"kcub1", {NeutralKey::Kind::kCursor, scan::kLeft, 0}},
-    {"kcuf1", {NeutralKey::Kind::kCursor, scan::kRight, 0}},
-    {"kcbt", {NeutralKey::Kind::kBackTab, 0, 0}},
-    {"kf1", {NeutralKey::Kind::kFunction, 1, 0}},   {"kf2", {NeutralKey::Kind::kFunction, 2, 0}},
-    {"kf3", {NeutralKey::Kind::kFunction, 3, 0}},   {"kf4", {NeutralKey::Kind::kFunction, 4, 0}},
-    {"kf5", {NeutralKey::Kind::kFunction, 5, 0}},   {"kf6", {NeutralKey::Kind::kFunction, 6, 0}},
-    {"kf7", {NeutralKey::Kind::kFunction, 7, 0}},   {"kf8", {NeutralKey::Kind::kFunction, 8, 0}},
-    {"kf9", {NeutralKey::Kind::kFunction, 9, 0}},   {"kf10", {NeutralKey::Kind::kFunction, 10, 0}},
-    {"kf11", {NeutralKey::Kind::kFunction, 11, 0}}, {"kf12", {NeutralKey::Kind::kFunction, 12, 0}},
+    {unibi_key_ic, cursorKey(scan::kInsert)},     {unibi_key_dc, cursorKey(scan::kDelete)},
+    {unibi_key_home, cursorKey(scan::kHome)},     {unibi_key_end, cursorKey(scan::kEnd)},
+    {unibi_key_ppage, cursorKey(scan::kPageUp)},  {unibi_key_npage, cursorKey(scan::kPageDown)},
+    {unibi_key_up, cursorKey(scan::kUp)},         {unibi_key_down, cursorKey(scan::kDown)},
+    {unibi_key_left, cursorKey(scan::kLeft)},     {unibi_key_right, cursorKey(scan::kRight)},
+    {unibi_key_btab, {NeutralKey::Kind::kBackTab, 0, 0}},
+    {unibi_key_f1, functionKey(1)},   {unibi_key_f2, functionKey(2)},   {unibi_key_f3, functionKey(3)},
+    {unibi_key_f4, functionKey(4)},   {unibi_key_f5, functionKey(5)},   {unibi_key_f6, functionKey(6)},
+    {unibi_key_f7, functionKey(7)},   {unibi_key_f8, functionKey(8)},   {unibi_key_f9, functionKey(9)},
+    {unibi_key_f10, functionKey(10)}, {unibi_key_f11, functionKey(11)}, {unibi_key_f12, functionKey(12)},
 };
 
 // A string capability, or empty where the entry has none; without the
 // delays ($<5>) that only slow terminals of old needed.
-std::string stringCapability(const char* name) {
-  const char* value = tigetstr(name);
-  if (!value || value == reinterpret_cast<const char*>(-1)) return {};
+std::string stringCapability(const unibi_term* entry, unibi_string name) {
+  const char* value = unibi_get_str(entry, name);
+  if (!value) return {};
   std::string text(value);
   for (std::size_t at; (at = text.find("$<")) != std::string::npos;) {
     const std::size_t end = text.find('>', at);
@@ -61,19 +59,20 @@ bool decodable(const std::string& sequence) {
 
 std::optional<TerminalDescription> describeTerminal(const char* term) {
   if (!term || !*term) return std::nullopt;
-  int status = 0;
-  // No descriptor: the size and modes of a terminal are not this one's to read.
-  if (setupterm(term, -1, &status) != OK || status != 1) return std::nullopt;
+  // unibilium reads the entry from the database's folders (TERMINFO,
+  // ~/.terminfo, the system's) as ncurses does, and nothing else.
+  const std::unique_ptr<unibi_term, void (*)(unibi_term*)> entry(unibi_from_term(term), unibi_destroy);
+  if (!entry) return std::nullopt;
   TerminalDescription description;
-  description.backgroundErase = tigetflag("bce") == 1;
-  description.insertDelete = !stringCapability("ich").empty() && !stringCapability("dch").empty();
-  description.keypadOn = stringCapability("smkx");
-  description.keypadOff = stringCapability("rmkx");
+  description.backgroundErase = unibi_get_bool(entry.get(), unibi_back_color_erase) > 0;
+  description.insertDelete = !stringCapability(entry.get(), unibi_parm_ich).empty() &&
+                             !stringCapability(entry.get(), unibi_parm_dch).empty();
+  description.keypadOn = stringCapability(entry.get(), unibi_keypad_xmit);
+  description.keypadOff = stringCapability(entry.get(), unibi_keypad_local);
   for (const KeyCapability& capability : kKeyCapabilities) {
-    std::string sequence = stringCapability(capability.name);
+    std::string sequence = stringCapability(entry.get(), capability.name);
     if (decodable(sequence)) description.keys.push_back({std::move(sequence), capability.key});
   }
-  del_curterm(set_curterm(nullptr));
   return description;
 }
 

@@ -16,7 +16,8 @@ std::string sent(const TerminalDescription& d, NeutralKey::Kind kind, std::uint8
 }
 
 // The terminals the README names, from the system's terminfo database (the
-// Debian packages ncurses-base, ncurses-term and kitty-terminfo).
+// Debian packages ncurses-base, ncurses-term and kitty-terminfo), including
+// the extended number format ncurses 6 writes its own entries in.
 TEST(TerminalDescription, TheEntriesOfTheTerminalsTried) {
   const struct {
     const char* term;
