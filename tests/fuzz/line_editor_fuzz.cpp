@@ -1,6 +1,8 @@
 // Arbitrary key sequences through the line editor and the field rules: the
 // line never passes 255 characters, the edit position stays inside it, the
-// cursor stays on the screen and the field is never longer than the line.
+// cursor stays on the screen (past the last column only on the window's
+// last row, where a full row scrolls nothing until the next character) and
+// the field is never longer than the line.
 #include <cstdlib>
 
 #include "services/input/field_rules.h"
@@ -24,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (editor.line().size() > LineEditor::kMaxLength) std::abort();
     if (editor.position() > editor.line().size()) std::abort();
     if (screen.row() < 1 || screen.row() > ScreenModel::kWindowBottom) std::abort();
-    if (screen.column() < 1 || screen.column() > ScreenModel::kColumns) std::abort();
+    if (screen.column() < 1 || screen.column() > ScreenModel::kColumns + 1) std::abort();
+    if (screen.column() > ScreenModel::kColumns && screen.row() != ScreenModel::kWindowBottom) std::abort();
   }
   if (const auto field = fieldOf(editor.line()); field && field->size() > editor.line().size()) std::abort();
   return 0;
