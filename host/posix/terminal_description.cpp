@@ -60,7 +60,8 @@ bool decodable(const std::string& sequence) {
 std::optional<TerminalDescription> describeTerminal(const char* term) {
   if (!term || !*term) return std::nullopt;
   // unibilium reads the entry from the database's folders (TERMINFO,
-  // ~/.terminfo, the system's) as ncurses does, and nothing else.
+  // ~/.terminfo, the system's) as ncurses does, and nothing else: a name
+  // with a slash is refused, never taken as a path.
   const std::unique_ptr<unibi_term, void (*)(unibi_term*)> entry(unibi_from_term(term), unibi_destroy);
   if (!entry) return std::nullopt;
   TerminalDescription description;

@@ -46,6 +46,8 @@ TEST(TerminalDescription, TheEntriesOfTheTerminalsTried) {
   }
   EXPECT_FALSE(describeTerminal("no-such-terminal-anywhere").has_value());
   EXPECT_FALSE(describeTerminal("").has_value());
+  EXPECT_FALSE(describeTerminal("../x/xterm-256color").has_value()) << "a path, not a terminal's name";
+  EXPECT_FALSE(describeTerminal("/lib/terminfo/x/xterm-256color").has_value());
 }
 
 }  // namespace
