@@ -282,13 +282,20 @@ std::size_t screenRatioFor(TerminalSession& s, const std::string& keys, const ch
 // What a painter that knew the old picture must send at least for a new
 // one: each row that differs written once from its first column (reached
 // by CR LF from the row above, else by a cursor position), with an erase
-// where the old row was longer, and the cursor put in place.
+// where the old row was longer, the rows that all turn empty down to the
+// end with one erase below, and the cursor put in place.
 std::size_t changedRowsFloor(const std::vector<std::string>& before, const TerminalSession& after) {
   std::size_t bytes = 0;
   int lastWritten = -1;
+  int emptyFrom = 26;
+  while (emptyFrom > 1 && after.row(emptyFrom - 1).empty()) --emptyFrom;
   for (int r = 1; r <= 25; ++r) {
     const std::string now = after.row(r), was = before[static_cast<std::size_t>(r - 1)];
     if (now == was) continue;
+    if (r >= emptyFrom) {
+      bytes += (lastWritten == r - 1 ? 2 : std::string("\x1b[" + std::to_string(r) + "H").size()) + 3;  // ESC [ J
+      break;
+    }
     bytes += lastWritten == r - 1 ? 2 : std::string("\x1b[" + std::to_string(r) + "H").size();
     bytes += now.size() + (was.size() > now.size() ? 3 : 0);  // ESC [ K
     lastWritten = r;
@@ -335,6 +342,15 @@ std::size_t screenFigures(const TempDirectory& dir) {
     row("menu after the prompt, NO_COLOR: bytes", std::to_string(bytes) + " bytes", "");
     row("  the changed rows written once", std::to_string(floor) + " bytes", "");
     row("  the menu against that floor", num(static_cast<double>(bytes) / static_cast<double>(floor), 2),
+        "target <= 1.05");
+    // And back: the file prompt's six rows over the menu's twenty-two.
+    bytesFor(s, "d");
+    const std::vector<std::string> menu = rowsOf(s);
+    const std::size_t back = bytesFor(s, "\r");
+    const std::size_t backFloor = changedRowsFloor(menu, s);
+    row("file prompt after the menu (D, Enter): bytes", std::to_string(back) + " bytes", "");
+    row("  the changed rows written once", std::to_string(backFloor) + " bytes", "");
+    row("  the file prompt against that floor", num(static_cast<double>(back) / static_cast<double>(backFloor), 2),
         "target <= 1.05");
   }
   {

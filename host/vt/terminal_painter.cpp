@@ -81,8 +81,10 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   // After a clear the cells are repainted anyway; a scroll only saves bytes
   // when the old picture is still there to move.
   if (!cleared && scrolls > 0) scroll(out, scrolls);
-  if (!painted)
+  if (!painted) {
+    eraseBlankRowsBelow(out, model);
     for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
+  }
   if (cursorVisible) cursor_.shape(out, shape);
   setBackground(out, 0);
   placeCursor(out, model);
@@ -104,6 +106,33 @@ void TerminalPainter::eraseAll(std::string& out) {
 // terminal that erases with its own background, nothing the console shows.
 TerminalPainter::Shown TerminalPainter::erasedCell() const {
   return traits_.backgroundErase ? Shown{ScreenModel::kBlank, true} : Shown{};
+}
+
+// Rows that all turn blank down to the screen's end (a shorter screen over a
+// longer one) go with one erase to the end of the screen, not one a row:
+// where an erase shows the console's background, and the terminal ends
+// with the console, so nothing below it is touched.
+void TerminalPainter::eraseBlankRowsBelow(std::string& out, const ScreenModel& model) {
+  if (!traits_.backgroundErase || rows_ > ScreenModel::kRows) return;
+  const auto blank = [&](int row) {
+    for (int c = 1; c <= visibleColumns(); ++c)
+      if (!model.touched(row, c) || model.cell(row, c) != ScreenModel::kBlank || model.swatch(row, c)) return false;
+    return true;
+  };
+  int from = visibleRows() + 1;
+  while (from > 1 && blank(from - 1)) --from;
+  int first = 0, needing = 0;
+  for (int r = from; r <= visibleRows(); ++r) {
+    if (rowShown(model, r)) continue;
+    first = first ? first : r;
+    ++needing;
+  }
+  if (needing < 2) return;  // one row goes as cheaply with its own erase
+  moveTo(out, first, 1);
+  setBackground(out, 0);
+  out += "\x1b[J";
+  for (int r = first; r <= visibleRows(); ++r)
+    for (int c = 1; c <= visibleColumns(); ++c) shown(r, c) = Shown{ScreenModel::kBlank, true};
 }
 
 void TerminalPainter::scroll(std::string& out, int count) {
@@ -148,6 +177,7 @@ void TerminalPainter::paintOverKnown(std::string& out, const ScreenModel& model)
   erasing.eraseAll(erased);
   for (int r = 1; r <= visibleRows(); ++r) erasing.paintRow(erased, model, r);
   std::string kept;
+  eraseBlankRowsBelow(kept, model);
   for (int r = 1; r <= visibleRows(); ++r) paintRow(kept, model, r);
   if (erased.size() < kept.size()) {
     *this = erasing;

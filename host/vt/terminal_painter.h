@@ -66,6 +66,7 @@ class TerminalPainter {
   void eraseAll(std::string& out);
   Shown erasedCell() const;
   void scroll(std::string& out, int count);
+  void eraseBlankRowsBelow(std::string& out, const ScreenModel& model);
   // k cells put in at a column (count k) or taken out there (count -k).
   struct Shift {
     int column, count;

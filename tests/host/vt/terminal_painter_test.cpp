@@ -469,4 +469,44 @@ TEST(TerminalPainter, WhatTheDescriptionLacksIsNeverUsed) {
   }
 }
 
+// A shorter screen over a longer one (the file prompt over the menu): the
+// rows that all turn blank down to the end go with one erase below, where
+// the terminal ends with the console and erases with the background set;
+// never on a taller terminal, whose rows below the console are not its own.
+TEST(TerminalPainter, RowsThatTurnBlankToTheEndGoWithOneEraseBelow) {
+  const struct {
+    int rows;
+    bool backgroundErase;
+    std::size_t erasesBelow;
+  } cases[] = {{25, true, 1}, {30, true, 0}, {25, false, 0}};
+  for (const auto& c : cases) {
+    TerminalTraits traits;
+    traits.backgroundErase = c.backgroundErase;
+    Emulator emulator(c.rows, 80);
+    TerminalPainter painter(traits);
+    painter.resize(c.rows, 80);
+    ScreenModel model;
+    model.clear();
+    for (int r = 1; r <= 22; ++r) {
+      model.placeCursor(r, 1);
+      model.writeItem("menu row " + std::to_string(r));
+    }
+    emulator.feed(painter.paint(model, false, CursorShape::kUnderline));
+    model.clear();
+    for (int r = 1; r <= 6; ++r) {
+      model.placeCursor(r, 1);
+      model.writeItem(r == 2 ? "menu row 2" : "prompt row " + std::to_string(r));
+    }
+    const std::string bytes = painter.paint(model, true, CursorShape::kUnderline);
+    emulator.feed(bytes);
+    expectShows(emulator, model, c.rows, 80);
+    std::size_t below = 0;
+    for (std::size_t at = bytes.find("\x1b[J"); at != std::string::npos; at = bytes.find("\x1b[J", at + 1)) ++below;
+    EXPECT_EQ(below, c.erasesBelow) << c.rows << " rows, bce " << c.backgroundErase;
+    if (c.erasesBelow) {
+      EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos) << testing::PrintToString(bytes);
+    }
+  }
+}
+
 }  // namespace kromatik
