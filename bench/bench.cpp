@@ -310,6 +310,17 @@ std::vector<std::string> rowsOf(const TerminalSession& s) {
   return rows;
 }
 
+// The bytes the keys bring, beside the floor of writing each changed row once.
+void againstChangedRows(TerminalSession& s, const std::string& keys, const std::string& what, const std::string& name) {
+  const std::vector<std::string> before = rowsOf(s);
+  const std::size_t bytes = bytesFor(s, keys);
+  const std::size_t floor = changedRowsFloor(before, s);
+  row((what + ": bytes").c_str(), std::to_string(bytes) + " bytes", "");
+  row("  the changed rows written once", std::to_string(floor) + " bytes", "");
+  row(("  " + name + " against that floor").c_str(), num(static_cast<double>(bytes) / static_cast<double>(floor), 2),
+      "target <= 1.05");
+}
+
 std::size_t screenFigures(const TempDirectory& dir) {
   std::size_t menuBytes = 0;
   {
@@ -336,22 +347,10 @@ std::size_t screenFigures(const TempDirectory& dir) {
     TerminalSession s(Launch({}, dir.path()).with("NO_COLOR", "1"));
     quiet(s);
     bytesFor(s, "car.drv");
-    const std::vector<std::string> before = rowsOf(s);
-    const std::size_t bytes = bytesFor(s, "\r");
-    const std::size_t floor = changedRowsFloor(before, s);
-    row("menu after the prompt, NO_COLOR: bytes", std::to_string(bytes) + " bytes", "");
-    row("  the changed rows written once", std::to_string(floor) + " bytes", "");
-    row("  the menu against that floor", num(static_cast<double>(bytes) / static_cast<double>(floor), 2),
-        "target <= 1.05");
+    againstChangedRows(s, "\r", "menu after the prompt, NO_COLOR", "the menu");
     // And back: the file prompt's six rows over the menu's twenty-two.
     bytesFor(s, "d");
-    const std::vector<std::string> menu = rowsOf(s);
-    const std::size_t back = bytesFor(s, "\r");
-    const std::size_t backFloor = changedRowsFloor(menu, s);
-    row("file prompt after the menu (D, Enter): bytes", std::to_string(back) + " bytes", "");
-    row("  the changed rows written once", std::to_string(backFloor) + " bytes", "");
-    row("  the file prompt against that floor", num(static_cast<double>(back) / static_cast<double>(backFloor), 2),
-        "target <= 1.05");
+    againstChangedRows(s, "\r", "file prompt after the menu (D, Enter)", "the file prompt");
   }
   {
     TerminalSession s({{"/?"}, dir.path()});
