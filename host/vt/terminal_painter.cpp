@@ -287,10 +287,17 @@ void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int
     }
     moveTo(out, row, c);
     // Write on through short stretches that are already right: cheaper than
-    // a cursor move.
+    // a cursor move, unless the stretch has another background than the
+    // cell before it (the gap between two swatches), which would cost two
+    // colour changes.
     int last = c;
-    for (int k = c; k <= end && k - last <= kCursorForwardCost; ++k)
-      if (mustSend(model, row, k)) last = k;
+    for (int k = c; k <= end && k - last <= kCursorForwardCost; ++k) {
+      if (!mustSend(model, row, k)) continue;
+      bool oneBackground = true;
+      for (int g = last + 1; g < k && oneBackground; ++g) oneBackground = model.swatch(row, g) == model.swatch(row, last);
+      if (!oneBackground) break;
+      last = k;
+    }
     for (int k = c; k <= last; ++k) writeCell(out, model, row, k);
     c = last + 1;
   }

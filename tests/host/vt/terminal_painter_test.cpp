@@ -175,8 +175,15 @@ TEST(TerminalPainter, SwatchesColourTheirCellsAndNothingElse) {
     model.setSwatch(1, 2, 0xFF0000);  // not a blank: stays as it is
     model.newLine();
     model.writeItem("next row");
-    emulator.feed(painter.paint(model, true, CursorShape::kUnderline));
+    const std::string bytes = painter.paint(model, true, CursorShape::kUnderline);
+    emulator.feed(bytes);
     expectShows(emulator, model, 25, 80);
+    // The black gap between the two is stepped over, not written with two
+    // colour changes.
+    const std::size_t first = bytes.find("\x1b[48;");
+    const std::size_t second = bytes.find("\x1b[48;", first + 1);
+    ASSERT_NE(second, std::string::npos) << testing::PrintToString(bytes);
+    EXPECT_EQ(bytes.substr(first, second - first).find("\x1b[40m"), std::string::npos) << testing::PrintToString(bytes);
     EXPECT_EQ(emulator.background(1, 29), -1) << "black";
     for (int column = 30; column < 34; ++column) EXPECT_EQ(emulator.background(1, column), c.orange) << column;
     EXPECT_EQ(emulator.background(1, 34), -1);
