@@ -187,11 +187,9 @@ void bigFolderFigures() {
 }
 
 // CPU to take in 1 MB pasted at the file prompt, beside cat taking the same
-// bytes in raw mode.
-void pasteFigures() {
-  std::string paste;
-  for (int i = 0; paste.size() < (1u << 20); ++i) paste += "paste " + std::to_string(i) + " ";
-  paste.resize(1u << 20);
+// bytes in raw mode: plain text, and text that edits itself (abcd and four
+// Backspaces, over and over).
+void pasteFigures(const std::string& paste, const std::string& what) {
   const auto cpuFor = [&](const Launch& launch, bool prompt) {
     TerminalSession s(launch);
     if (prompt) s.waitForRow(6, "?");
@@ -215,9 +213,18 @@ void pasteFigures() {
     floor.push_back(cpuFor(cat, false));
     ratios.push_back(own.back() / floor.back());
   }
-  row("1 MB pasted at the prompt: CPU", num(spread(own).median, 1) + " ms", "median of 9");
+  row(("1 MB pasted at the prompt, " + what + ": CPU").c_str(), num(spread(own).median, 1) + " ms", "median of 9");
   row("  cat taking the same in raw mode", num(spread(floor).median, 1) + " ms", "");
   row("  the paste against cat", num(spread(ratios).median, 1), "target <= 5, median of the rounds' ratios");
+}
+
+void pasteFigures() {
+  std::string text, edits;
+  for (int i = 0; text.size() < (1u << 20); ++i) text += "paste " + std::to_string(i) + " ";
+  text.resize(1u << 20);
+  while (edits.size() < (1u << 20)) edits += "abcd\x7f\x7f\x7f\x7f";
+  pasteFigures(text, "plain text");
+  pasteFigures(edits, "typing and erasing");
 }
 
 // --apply and --show over 10,000 driver files, against a C floor doing the

@@ -79,14 +79,18 @@ std::optional<std::uint8_t> Keyboard::readByte() {
 
 Requests Keyboard::popRequests() {
   // One look at the terminal covers a burst of steps that come one right
-  // after the other; an event is seen at every check, at no cost.
-  const auto now = std::chrono::steady_clock::now();
-  if (!redirected_ && now - lastLook_ >= kBurst) {
-    lastLook_ = now;
-    pump();
-  } else {
-    popEvents();
+  // after the other; an event is seen at every check, at no cost. While
+  // keys read are still waiting there is nothing to look for: a break
+  // that came with them was seen as they were read.
+  if (!redirected_ && keys_.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ >= kBurst) {
+      lastLook_ = now;
+      pump();
+      return watcher_.popRequests();
+    }
   }
+  popEvents();
   return watcher_.popRequests();
 }
 

@@ -177,6 +177,18 @@ void LineEditor::wordRight() {
 
 void LineEditor::moveToEnd() { moveTo(line_.size()); }
 
+void LineEditor::backspaces(std::size_t count) {
+  // Those before the edit position take the characters before it; any more
+  // take the characters after it, as a Backspace at the line's start does.
+  const std::size_t before = std::min(count, position_);
+  const std::size_t after = std::min(count - before, line_.size() - position_);
+  if (before + after == 0) return;
+  const std::size_t oldLength = line_.size();
+  position_ -= before;
+  line_.erase(position_, before + after);
+  redrawFrom(position_, oldLength);
+}
+
 void LineEditor::moveTo(std::size_t position) {
   position_ = position;
   placeCursor();

@@ -41,6 +41,10 @@ class LineEditor {
   // whole (with the bell) when the line would grow beyond 255 characters.
   Outcome insert(std::string_view chars);
   Outcome feed(const Key& key);
+  static bool isBackspace(const Key& key) { return key.isChar(8); }
+  // That many Backspaces as one change, drawn once: the line and the screen
+  // end as after each in turn.
+  void backspaces(std::size_t count);
   // The edit position to the end of the line, the cursor after the text.
   void moveToEnd();
 

@@ -26,6 +26,13 @@ Text LineInput::editLine() {
                     [this](std::string_view chars) { console_.echoToPrinter(chars); });
   for (;;) {
     const Key key = nextKey(editor);
+    if (LineEditor::isBackspace(key) && !keyboard_.redirected() && !console_.printerEcho()) {
+      // A run of Backspaces in a burst (a paste that erases) is drawn once;
+      // the printer echo, which takes each redraw, gets them one by one.
+      std::string run;
+      editor.backspaces(1 + keyboard_.popRun(run, LineEditor::kMaxLength, &LineEditor::isBackspace));
+      continue;
+    }
     if (!LineEditor::isTyped(key)) {
       const LineEditor::Outcome outcome = editor.feed(key);
       perform(editor, outcome);

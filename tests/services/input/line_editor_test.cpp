@@ -176,3 +176,42 @@ TEST(LineEditor, EnterAcceptsAndBreakKeysBreak) {
 }
 
 }  // namespace kromatik
+
+namespace kromatik {
+
+// A run of Backspaces taken at once leaves the line, the edit position and
+// every cell, cursor and scroll of the screen as the same keys one by one:
+// at the end, mid-line, past the line's start, across a row's end and on
+// the window's last row.
+TEST(LineEditor, BackspacesAtOnceEndAsOneByOne) {
+  const struct {
+    int row, column;
+    std::size_t length, position, count;
+  } cases[] = {
+      {5, 3, 10, 10, 4},  {5, 3, 10, 5, 3},   {5, 3, 10, 2, 5},  {5, 3, 10, 0, 3},  {5, 3, 10, 4, 40},
+      {5, 70, 30, 30, 20}, {5, 70, 30, 15, 12}, {24, 39, 42, 42, 1}, {24, 39, 42, 42, 5}, {23, 60, 60, 50, 30},
+  };
+  for (const auto& c : cases) {
+    const auto prepared = [&](Editing& e) {
+      std::string text;
+      for (std::size_t i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
+      e.type(text);
+      for (std::size_t i = c.position; i < c.length; ++i) e.key(ext(scan::kLeft));
+    };
+    Editing one(c.row, c.column), all(c.row, c.column);
+    prepared(one);
+    prepared(all);
+    for (std::size_t i = 0; i < c.count; ++i) one.key(chr(8));
+    all.editor.backspaces(c.count);
+    const std::string what = std::to_string(c.length) + " long, at " + std::to_string(c.position) + ", " +
+                             std::to_string(c.count) + " Backspaces";
+    EXPECT_EQ(all.editor.line(), one.editor.line()) << what;
+    EXPECT_EQ(all.editor.position(), one.editor.position()) << what;
+    EXPECT_EQ(all.screen.scrollCount(), one.screen.scrollCount()) << what;
+    EXPECT_EQ(std::make_pair(all.screen.row(), all.screen.column()), std::make_pair(one.screen.row(), one.screen.column()))
+        << what;
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(all.row(r), one.row(r)) << what << ", row " << r;
+  }
+}
+
+}  // namespace kromatik
