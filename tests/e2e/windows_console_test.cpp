@@ -125,8 +125,12 @@ TEST_F(WindowsConsole, CtrlCEndsAKeyWaitAsAKey) {
   dir_.write("CAR.DRV", driver());
   TerminalSession session(underWine({}, dir_.path()));
   ASSERT_TRUE(session.waitForRow(6, "?", kWineStartMs)) << session.screenText();
-  session.send("car.drv\r");
+  session.settle(300);  // as the other journeys do: keys sent the moment the first picture shows were once echoed by wine's console, under load
+  session.send("car.drv");
+  ASSERT_TRUE(session.waitForRow(6, "? car.drv", kWineStartMs)) << session.screenText();
+  session.send("\r");
   ASSERT_TRUE(session.waitForRow(22, "Choose driver color scheme or option?", kWineStartMs)) << session.screenText();
+  session.settle(300);
   session.send("3\r");
   ASSERT_TRUE(session.waitForRow(9, "Press any key to continue...", kWineStartMs)) << session.screenText();
   session.settle(300);
