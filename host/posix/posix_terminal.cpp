@@ -119,7 +119,10 @@ PosixTerminal::PosixTerminal() {
   const bool keysFromScreen = inputTty_ && screenFd_ >= 0 && sameTerminal(STDIN_FILENO, screenFd_);
   traits_.asksCursor = keysFromScreen && !insideGnuScreen(term);
   keyboard_ = std::make_unique<VtKeyboard>(static_cast<ByteSource&>(*this), traits_.utf8);
-  if (std::optional<TerminalDescription> description = dumb_ ? std::nullopt : describeTerminal(term)) {
+  // Read only where there is a screen to paint: redirected output without a
+  // terminal needs nothing of it.
+  if (std::optional<TerminalDescription> description =
+          dumb_ || screenFd_ < 0 ? std::nullopt : describeTerminal(term)) {
     traits_.backgroundErase = description->backgroundErase;
     traits_.insertDelete = description->insertDelete;
     if (keysFromScreen) {

@@ -81,10 +81,8 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   // After a clear the cells are repainted anyway; a scroll only saves bytes
   // when the old picture is still there to move.
   if (!cleared && scrolls > 0) scroll(out, scrolls);
-  if (!painted) {
-    eraseBlankRowsBelow(out, model);
+  if (!painted)
     for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
-  }
   if (cursorVisible) cursor_.shape(out, shape);
   setBackground(out, 0);
   placeCursor(out, model);
@@ -111,12 +109,13 @@ TerminalPainter::Shown TerminalPainter::erasedCell() const {
 // Rows that all turn blank down to the screen's end (a shorter screen over a
 // longer one) go with one erase to the end of the screen, not one a row:
 // where an erase shows the console's background, and the terminal ends
-// with the console, so nothing below it is touched.
+// with the console, so nothing below it is touched. Only a new screen over
+// a known picture turns many rows blank at once: it is looked for there.
 void TerminalPainter::eraseBlankRowsBelow(std::string& out, const ScreenModel& model) {
   if (!traits_.backgroundErase || rows_ > ScreenModel::kRows) return;
   const auto blank = [&](int row) {
     for (int c = 1; c <= visibleColumns(); ++c)
-      if (!model.touched(row, c) || model.cell(row, c) != ScreenModel::kBlank || model.swatch(row, c)) return false;
+      if (!erasable(model, row, c)) return false;
     return true;
   };
   int from = visibleRows() + 1;
@@ -272,9 +271,7 @@ void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int
   // The run of touched blanks that ends the row can go with one erase,
   // where an erase shows the console's background.
   int tail = width + 1;
-  while (traits_.backgroundErase && tail > 1 && model.touched(row, tail - 1) &&
-         model.cell(row, tail - 1) == ScreenModel::kBlank && !model.swatch(row, tail - 1))
-    --tail;
+  while (traits_.backgroundErase && tail > 1 && erasable(model, row, tail - 1)) --tail;
   int tailNeeds = 0;
   for (int c = tail; c <= width; ++c) tailNeeds += mustSend(model, row, c);
   const int end = tailNeeds > kCursorForwardCost ? tail - 1 : width;

@@ -63,6 +63,10 @@ class TerminalPainter {
     return m.touched && (!s.touched || s.code != m.code || s.swatch != m.swatch);
   }
   bool rowShown(const ScreenModel& model, int row) const;
+  // A cell the console shows as a plain blank: an erase can make it.
+  static bool erasable(const ScreenModel& model, int row, int column) {
+    return model.touched(row, column) && model.cell(row, column) == ScreenModel::kBlank && !model.swatch(row, column);
+  }
   void eraseAll(std::string& out);
   Shown erasedCell() const;
   void scroll(std::string& out, int count);

@@ -118,11 +118,16 @@ void ProgramFrame::suspend() {
   console_.resume();
 }
 
-void ProgramFrame::checkBreakInEntry(const std::function<void()>& beforeBreak) {
-  const Requests requests = keyboard_.popRequests();
+// What the terminal itself asks for acts at every check, within an entry too.
+void ProgramFrame::actOnTerminal(const Requests& requests) {
   if (requests.hangup) hangupEnd();
   if (requests.stop) suspend();
   if (requests.resize) console_.repaintAll();
+}
+
+void ProgramFrame::checkBreakInEntry(const std::function<void()>& beforeBreak) {
+  const Requests requests = keyboard_.popRequests();
+  actOnTerminal(requests);
   // Asked twice is asked once, as between checks.
   heldPause_ = heldPause_ || requests.pause;
   heldEcho_ = heldEcho_ || requests.echo;
@@ -137,9 +142,7 @@ void ProgramFrame::checkBreak(const std::function<void()>& beforeBreak) {
     Requests requests = keyboard_.popRequests();
     requests.pause = requests.pause || std::exchange(heldPause_, false);
     requests.echo = requests.echo || std::exchange(heldEcho_, false);
-    if (requests.hangup) hangupEnd();
-    if (requests.stop) suspend();
-    if (requests.resize) console_.repaintAll();
+    actOnTerminal(requests);
     if (requests.echo) console_.setPrinterEcho(!console_.printerEcho());
     if (requests.pause) {
       keyboard_.setPaused(!keyboard_.paused());

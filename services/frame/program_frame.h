@@ -72,6 +72,7 @@ class ProgramFrame final : public BreakCheck {
   void closeAllReporting();
   void exitKeyWait();
   void suspend();
+  void actOnTerminal(const Requests& requests);
   [[noreturn]] void exitToMain();
 
   TerminalSession& session_;
