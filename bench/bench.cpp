@@ -277,7 +277,7 @@ bool wanted(const char* part) {
 }
 
 struct Tools {
-  std::string floor, floorDynamic, fullyStatic, fullyShared, batchFloor;
+  std::string floor, floorDynamic, fullyStatic, fullyShared, batchFloor, directFloor;
 };
 
 std::size_t screenRatioFor(TerminalSession& s, const std::string& keys, const char* what) {
@@ -485,6 +485,10 @@ void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
   };
   add("floor, dynamic, the prompt's bytes", tools.floorDynamic, floorWriting(promptBytes));
   add("floor, dynamic, the menu's bytes", tools.floorDynamic, floorWriting(directBytes));
+  Launch directFloor = floorWriting(directBytes);
+  directFloor.arguments = direct.arguments;
+  directFloor.directory = direct.directory;
+  add("floor with the file work, the menu's bytes", tools.directFloor, directFloor);
   add("floor, static, the prompt's bytes", tools.floor, floorWriting(promptBytes));
   add("kromatik linked fully static", tools.fullyStatic, prompt);
   add("kromatik linked fully shared", tools.fullyShared, prompt);
@@ -510,8 +514,9 @@ void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
   std::printf("(%d interleaved rounds; the prompt is %zu bytes, the direct run's menu %zu)\n", startRounds(),
               promptBytes.size(), directBytes.size());
   compare("kromatik against the dynamic floor", "kromatik", "floor, dynamic, the prompt's bytes", "target <= 1.10");
-  compare("kromatik car.drv against the dynamic floor", "kromatik car.drv", "floor, dynamic, the menu's bytes",
-          "target <= 1.15");
+  compare("kromatik car.drv against the floor with the file work", "kromatik car.drv",
+          "floor with the file work, the menu's bytes", "target <= 1.10");
+  compare("kromatik car.drv against the plain dynamic floor", "kromatik car.drv", "floor, dynamic, the menu's bytes", "");
   compare("fully static against the static floor", "kromatik linked fully static",
           "floor, static, the prompt's bytes", "");
   compare("fully shared against the dynamic floor", "kromatik linked fully shared",
@@ -569,7 +574,7 @@ int main(int argc, char** argv) {
     char resolved[4096];
     return std::string(argc <= i ? "" : realpath(argv[i], resolved) ? resolved : argv[i]);
   };
-  const Tools tools{argument(1), argument(4), argument(2), argument(3), argument(5)};
+  const Tools tools{argument(1), argument(4), argument(2), argument(3), argument(5), argument(6)};
   TempDirectory dir;
   dir.write("CAR.DRV", std::string(96, 'c'));
   const bool peer = installed("dialog");

@@ -18,7 +18,7 @@ void ScreenModel::placeCursor(int row, int column) {
 }
 
 void ScreenModel::clear() {
-  cells_.fill(Cell{kBlank, true, 0});
+  cells_.fill(Cell{.code = kBlank, .touched = true});
   row_ = 1;
   column_ = 1;
   ++clearCount_;
@@ -27,7 +27,7 @@ void ScreenModel::clear() {
 void ScreenModel::scrollWindow() {
   const auto windowEnd = kWindowBottom * kColumns;
   std::copy(cells_.begin() + kColumns, cells_.begin() + windowEnd, cells_.begin());
-  std::fill(cells_.begin() + windowEnd - kColumns, cells_.begin() + windowEnd, Cell{kBlank, true, 0});
+  std::fill(cells_.begin() + windowEnd - kColumns, cells_.begin() + windowEnd, Cell{.code = kBlank, .touched = true});
   ++scrollCount_;
 }
 
@@ -47,15 +47,20 @@ void ScreenModel::writeItem(std::string_view item) {
 }
 
 void ScreenModel::writeChars(std::string_view chars) {
-  for (char c : chars) {
+  while (!chars.empty()) {
     if (column_ > kColumns) newLine();
-    cells_[index(row_, column_)] = Cell{static_cast<std::uint8_t>(c), true, 0};
-    ++column_;
+    // What fits on this row at once: the cells are stored as bytes, which
+    // would have the cursor's members read again after every store.
+    const std::size_t count = std::min<std::size_t>(chars.size(), static_cast<std::size_t>(kColumns + 1 - column_));
+    Cell* cell = &cells_[index(row_, column_)];
+    for (std::size_t i = 0; i < count; ++i) cell[i] = Cell{.code = static_cast<std::uint8_t>(chars[i]), .touched = true};
+    column_ += static_cast<int>(count);
+    chars.remove_prefix(count);
   }
 }
 
 void ScreenModel::setCell(int row, int column, std::uint8_t code) {
-  cells_[index(row, column)] = Cell{code, true, 0};
+  cells_[index(row, column)] = Cell{.code = code, .touched = true};
 }
 
 void ScreenModel::setSwatch(int row, int column, std::uint32_t rgb) {

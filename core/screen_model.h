@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace kromatik {
 
@@ -20,9 +21,12 @@ namespace kromatik {
 struct Cell {
   std::uint8_t code = ' ';
   bool touched = false;
+  // Named, so that equal cells are equal bytes: a row is compared at once.
+  std::uint16_t unused = 0;
   std::uint32_t swatch = 0;
   bool operator==(const Cell&) const = default;
 };
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 class ScreenModel {
  public:

@@ -92,6 +92,23 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& keys) {
   }
 }
 
+// A paste is mostly plain ASCII between sequences: those bytes go straight
+// to keys, as ground would put them, without a dispatch a byte.
+void KeyDecoder::feed(const std::uint8_t* bytes, std::size_t count, std::vector<Key>& keys) {
+  const auto plain = [](std::uint8_t byte) { return byte != 0 && byte != kEsc && byte < 128; };
+  for (std::size_t i = 0; i < count;) {
+    if (state_ != State::kGround || !plain(bytes[i])) {
+      feed(bytes[i++], keys);
+      continue;
+    }
+    std::size_t end = i;
+    while (end < count && plain(bytes[end])) ++end;
+    const std::size_t at = keys.size();
+    keys.resize(at + (end - i));
+    for (Key* key = keys.data() + at; i < end; ++i, ++key) *key = Key::character(bytes[i] == 127 ? 8 : bytes[i]);
+  }
+}
+
 void KeyDecoder::expire(std::vector<Key>& keys) {
   if (state_ == State::kOsc) {
     releaseOsc(keys);

@@ -53,6 +53,8 @@ class KeyDecoder {
 
   // Decodes one byte; keys that it completes are appended.
   void feed(std::uint8_t byte, std::vector<Key>& keys);
+  // The same for each byte of a read, in order.
+  void feed(const std::uint8_t* bytes, std::size_t count, std::vector<Key>& keys);
   // True while part of a sequence is held, waiting for the rest.
   bool holding() const { return state_ != State::kGround; }
   // The rest did not come in time: a lone ESC is the Esc key, any other

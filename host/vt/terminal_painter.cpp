@@ -1,6 +1,7 @@
 #include "host/vt/terminal_painter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/glyphs.h"
 
@@ -41,6 +42,8 @@ int TerminalPainter::visibleColumns() const { return std::min(columns_, ScreenMo
 // Most rows of most paints are as the terminal shows them: one pass over
 // the row says so, before any shift or stretch is looked for.
 bool TerminalPainter::rowShown(const ScreenModel& model, int row) const {
+  if (std::memcmp(&model.at(row, 1), &shown(row, 1), sizeof(Cell) * static_cast<std::size_t>(visibleColumns())) == 0)
+    return true;  // equal to the byte: every cell as shown
   for (int c = 1; c <= visibleColumns(); ++c)
     if (mustSend(model, row, c)) return false;
   return true;
@@ -314,7 +317,7 @@ void TerminalPainter::writeCell(std::string& out, const ScreenModel& model, int 
     out += glyphUtf8(code);
   else
     out += glyphAscii(code);
-  shown(row, column) = Shown{code, true, swatch};
+  shown(row, column) = Shown{.code = code, .touched = true, .swatch = swatch};
   cursorRow_ = row;
   // In the last column the terminal holds the cursor in a pending wrap.
   cursorColumn_ = column < columns_ ? column + 1 : 0;

@@ -7,7 +7,7 @@ InputEvent VtKeyboard::readKeys(std::vector<Key>& keys, int timeoutMs) {
   int count = 0;
   const InputEvent event = source_.readBytes(bytes, sizeof bytes, count, timeoutMs);
   if (event != InputEvent::kInput) return event;
-  for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], keys);
+  decoder_.feed(bytes, static_cast<std::size_t>(count), keys);
   // A sequence cut short waits for its rest, afresh after every byte that
   // comes; a lone ESC that nothing follows is the Esc key.
   long long deadline = source_.nowMs() + kEscapeWaitMs;
@@ -16,7 +16,7 @@ InputEvent VtKeyboard::readKeys(std::vector<Key>& keys, int timeoutMs) {
     const InputEvent more = left > 0 ? source_.readBytes(bytes, sizeof bytes, count, static_cast<int>(left))
                                      : InputEvent::kNothing;
     if (more == InputEvent::kInput) {
-      for (int i = 0; i < count; ++i) decoder_.feed(bytes[i], keys);
+      decoder_.feed(bytes, static_cast<std::size_t>(count), keys);
       deadline = source_.nowMs() + kEscapeWaitMs;
     } else if (more == InputEvent::kEnd || source_.nowMs() >= deadline) {
       decoder_.expire(keys);

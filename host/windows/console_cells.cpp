@@ -34,7 +34,7 @@ ConsoleCells::Update ConsoleCells::update(const ScreenModel& model, int rows, in
       Run run{r, c, {}};
       for (; c <= columns && needed(c); ++c) {
         run.codes.push_back(model.cell(r, c));
-        shown(r, c) = Shown{model.cell(r, c), true, 0};
+        shown(r, c) = Shown{.code = model.cell(r, c), .touched = true};
       }
       steps.runs.push_back(std::move(run));
     }

@@ -1,5 +1,6 @@
 #include "services/input/keyboard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -28,6 +29,11 @@ void Keyboard::read(int timeoutMs) {
     watcher_.hangup();  // the terminal has gone
     return;
   }
+  // A read of plain keys (a paste) goes in whole.
+  if (std::all_of(read_.begin(), read_.end(), [this](const Key& key) { return watcher_.passes(key); })) {
+    keys_.append(read_);
+    return;
+  }
   for (Key& key : read_)
     if (watcher_.see(key)) keys_.push_back(key);
 }
@@ -36,26 +42,6 @@ void Keyboard::waitForInput() {
   // While paused only new key presses count: keys already waiting stay for later.
   if ((!watcher_.paused() && !keys_.empty()) || watcher_.pending() || ended_) return;
   read(-1);
-}
-
-// A request that came in with the keys (a pause typed ahead of them, say)
-// is acted on before any of them is handed out.
-std::optional<Key> Keyboard::popKey() {
-  pump();
-  if (keys_.empty() || watcher_.pending()) return std::nullopt;
-  Key key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
-std::size_t Keyboard::popRun(std::string& codes, std::size_t most, bool (*takes)(const Key&)) {
-  std::size_t count = 0;
-  for (pump(); count < most && !keys_.empty() && !watcher_.pending() && takes(keys_.front()); ++count) {
-    codes += static_cast<char>(keys_.front().code);
-    keys_.pop_front();
-    pump();
-  }
-  return count;
 }
 
 void Keyboard::discard() {

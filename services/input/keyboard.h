@@ -4,6 +4,7 @@
 // redirected it hands out the input's bytes one at a time instead.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -34,12 +35,28 @@ class Keyboard {
   // when a key or a request is already waiting (while paused: a request).
   void waitForInput();
   // The oldest waiting key (console input); none while a request waits to
-  // be taken, so that it acts before the keys that came with it.
-  std::optional<Key> popKey();
+  // be taken, so that it acts before the keys that came with it. Asked at
+  // every key: inline, so that the optional stays in registers.
+  std::optional<Key> popKey() {
+    pump();
+    if (keys_.empty() || watcher_.pending()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
   // The keys waiting in a row that takes accepts, appended to codes as
   // their character codes, up to most: a burst handed out at once. None
   // while a request is pending.
-  std::size_t popRun(std::string& codes, std::size_t most, bool (*takes)(const Key&));
+  template <typename Takes>
+  std::size_t popRun(std::string& codes, std::size_t most, Takes takes) {
+    // All that waits at once; a look at the terminal only when it ran out.
+    std::size_t count = 0;
+    for (pump(); count < most && !keys_.empty() && !watcher_.pending(); pump()) {
+      count += keys_.takeRun(codes, most - count, takes);
+      if (!keys_.empty()) break;  // a key it does not take, or most taken
+    }
+    return count;
+  }
   // Drops every waiting key.
   void discard();
 
@@ -74,6 +91,22 @@ class Keyboard {
       if (++next_ == keys_.size()) clear();
     }
     void push_back(const Key& key) { keys_.push_back(key); }
+    void append(const std::vector<Key>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+    // The keys from the front that takes accepts, up to most, appended to
+    // codes as their character codes and taken out: how many.
+    template <typename Takes>
+    std::size_t takeRun(std::string& codes, std::size_t most, Takes takes) {
+      const std::size_t last = next_ + std::min(most, size());
+      std::size_t end = next_;
+      while (end < last && takes(keys_[end])) ++end;
+      const std::size_t taken = end - next_;
+      const std::size_t at = codes.size();
+      codes.resize(at + taken);
+      for (std::size_t i = 0; i < taken; ++i) codes[at + i] = static_cast<char>(keys_[next_ + i].code);
+      next_ = end;
+      if (empty()) clear();
+      return taken;
+    }
     void clear() {
       keys_.clear();
       next_ = 0;

@@ -6,7 +6,7 @@
 
 namespace kromatik {
 
-bool KeyboardWatcher::see(Key& key) {
+bool KeyboardWatcher::seeOther(Key& key) {
   if (paused_) {
     // While paused every key is consumed: Ctrl+Num Lock and Insert do
     // nothing, Ctrl+PrtSc still toggles the echo, and any other key (break

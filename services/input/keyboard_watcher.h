@@ -23,8 +23,13 @@ struct Requests {
 
 class KeyboardWatcher {
  public:
-  // Whether the key goes on to the keyboard buffer, as it is left.
-  bool see(Key& key);
+  // Whether the key goes on to the keyboard buffer, as it is left. Asked
+  // of every key of a paste: the usual answer inline.
+  bool see(Key& key) { return passes(key) || seeOther(key); }
+  // A key that see would let through unchanged, asking nothing.
+  bool passes(const Key& key) const {
+    return !paused_ && (key.kind == Key::Kind::kChar || key.kind == Key::Kind::kExtended);
+  }
   // HostEvent bits.
   void event(unsigned events);
   void hangup() { requests_.hangup = true; }
@@ -35,6 +40,8 @@ class KeyboardWatcher {
   void setPaused(bool paused) { paused_ = paused; }
 
  private:
+  bool seeOther(Key& key);
+
   Requests requests_;
   bool paused_ = false;
 };

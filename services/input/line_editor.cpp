@@ -18,18 +18,6 @@ bool isWordChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Control characters that go into the line as they are: Ctrl+A, D, O, P,
-// Q, S, V to Z, and Ctrl+Backspace (127).
-bool isLiteralControl(std::uint8_t code) {
-  switch (code) {
-    case 1: case 4: case 15: case 16: case 17: case 19:
-    case 22: case 23: case 24: case 25: case 26: case 127:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool isFunctionKey(std::uint8_t scan) {
   return (scan >= scan::kF1 && scan <= scan::kF10) || scan == scan::kF11 || scan == scan::kF12;
 }
@@ -60,11 +48,6 @@ LineEditor::LineEditor(ScreenModel* screen, Written written) : screen_(screen), 
   scrollsSeen_ = screen_->scrollCount();
   startRow_ = screen_->row();
   startColumn_ = screen_->column();
-}
-
-bool LineEditor::isTyped(const Key& key) {
-  if (key.kind != Key::Kind::kChar) return false;
-  return (key.code >= 32 && key.code != 127) || isLiteralControl(key.code);
 }
 
 LineEditor::Outcome LineEditor::insert(std::string_view chars) {

@@ -35,8 +35,14 @@ class LineEditor {
   explicit LineEditor(ScreenModel* screen, Written written = {});
 
   // True for a key that puts a character into the line; such keys may be
-  // gathered and put in together with insert.
-  static bool isTyped(const Key& key);
+  // gathered and put in together with insert. Every printable code does,
+  // Ctrl+Backspace (127) among them, and of the controls Ctrl+A, D, O, P,
+  // Q, S and V to Z. Asked of every key of a paste: inline.
+  static bool isTyped(const Key& key) {
+    constexpr std::uint32_t kLiteralControls = 1u << 1 | 1u << 4 | 1u << 15 | 1u << 16 | 1u << 17 | 1u << 19 |
+                                               1u << 22 | 1u << 23 | 1u << 24 | 1u << 25 | 1u << 26;
+    return key.kind == Key::Kind::kChar && (key.code >= 32 || (kLiteralControls >> key.code & 1u) != 0);
+  }
   // Puts typed characters in at the edit position as one change; refused
   // whole (with the bell) when the line would grow beyond 255 characters.
   Outcome insert(std::string_view chars);

@@ -24,13 +24,18 @@ Text LineInput::editLine() {
   console_.beginOutput();
   LineEditor editor(console_.outputRedirected() ? nullptr : &console_.screen(),
                     [this](std::string_view chars) { console_.echoToPrinter(chars); });
+  // Made once, not at every key of a paste.
+  const std::function<void()> toEnd = [&editor, this] {
+    editor.moveToEnd();
+    leaveEntry(editor);
+  };
   for (;;) {
-    const Key key = nextKey(editor);
+    const Key key = nextKey(editor, toEnd);
     if (LineEditor::isBackspace(key) && !keyboard_.redirected() && !console_.printerEcho()) {
       // A run of Backspaces in a burst (a paste that erases) is drawn once;
       // the printer echo, which takes each redraw, gets them one by one.
       std::string run;
-      editor.backspaces(1 + keyboard_.popRun(run, LineEditor::kMaxLength, &LineEditor::isBackspace));
+      editor.backspaces(1 + keyboard_.popRun(run, LineEditor::kMaxLength, [](const Key& k) { return LineEditor::isBackspace(k); }));
       continue;
     }
     if (!LineEditor::isTyped(key)) {
@@ -51,7 +56,7 @@ Text LineInput::editLine() {
         group += static_cast<char>(more->code);
       }
     } else {
-      keyboard_.popRun(group, kGroupLimit - group.size(), &LineEditor::isTyped);
+      keyboard_.popRun(group, kGroupLimit - group.size(), [](const Key& k) { return LineEditor::isTyped(k); });
     }
     perform(editor, editor.insert(group));
   }
@@ -100,11 +105,7 @@ std::optional<Key> LineInput::nextTypedKey() {
   return std::exchange(held_, std::nullopt);
 }
 
-Key LineInput::nextKey(LineEditor& editor) {
-  const auto toEnd = [&editor, this] {
-    editor.moveToEnd();
-    leaveEntry(editor);
-  };
+Key LineInput::nextKey(LineEditor& editor, const std::function<void()>& toEnd) {
   for (;;) {
     if (held_) return *std::exchange(held_, std::nullopt);
     breaks_.checkBreakInEntry(toEnd);

@@ -33,7 +33,8 @@ class LineInput {
 
  private:
   Text editLine();
-  Key nextKey(LineEditor& editor);
+  // toEnd leaves the entry, before a break ends the program.
+  Key nextKey(LineEditor& editor, const std::function<void()>& toEnd);
   std::optional<Key> nextTypedKey();
   Key keyFromByte(std::uint8_t byte) const;
   void perform(LineEditor& editor, LineEditor::Outcome outcome);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace kromatik {
@@ -230,6 +232,35 @@ TEST(KeyDecoder, TheKeysTheTerminalsDescriptionNames) {
     for (const char* b = c.bytes; *b; ++b) decoder.feed(static_cast<std::uint8_t>(*b), keys);
     decoder.expire(keys);
     EXPECT_EQ(keys, c.keys) << testing::PrintToString(std::string(c.bytes)) << (c.described ? " described" : "");
+  }
+}
+
+}  // namespace kromatik
+
+namespace kromatik {
+
+// A read is decoded whole, with plain bytes taken on a short path: it must
+// give what its bytes give one by one, however the reads cut the text (in a
+// sequence, in a UTF-8 character, in a reply).
+TEST(KeyDecoder, AReadGivesWhatItsBytesGiveOneByOne) {
+  std::string paste = "abc\x7f\x7f" "\x1b[A\x1bOP\x1b[1;5D" "caf\xc3\xa9 \xe2\x82\xac" "\x1bP1$r2 q\x1b\\" "\x1b\x1b[B" "z";
+  for (int byte = 0; byte < 256; ++byte) paste += static_cast<char>(byte);
+  paste += "\x1b[24;5~end\x7f";
+  const auto bytes = reinterpret_cast<const std::uint8_t*>(paste.data());
+  for (bool utf8 : {true, false}) {
+    KeyDecoder single(utf8);
+    std::vector<Key> expected;
+    for (std::size_t i = 0; i < paste.size(); ++i) single.feed(bytes[i], expected);
+    single.expire(expected);
+    const std::vector<TerminalReply> expectedReplies = single.popReplies();
+    for (std::size_t cut = 1; cut <= paste.size(); cut = cut < 8 ? cut + 1 : cut * 3) {
+      KeyDecoder whole(utf8);
+      std::vector<Key> keys;
+      for (std::size_t at = 0; at < paste.size(); at += cut) whole.feed(bytes + at, std::min(cut, paste.size() - at), keys);
+      whole.expire(keys);
+      EXPECT_EQ(keys, expected) << "reads of " << cut << (utf8 ? " bytes, UTF-8" : " bytes, Latin-1");
+      EXPECT_EQ(whole.popReplies(), expectedReplies) << "reads of " << cut;
+    }
   }
 }
 
