@@ -57,6 +57,8 @@ class Keyboard {
     }
     return count;
   }
+  // Keys read are waiting to be taken, and no request with them.
+  bool keysReady() const { return !keys_.empty() && !watcher_.pending(); }
   // Drops every waiting key.
   void discard();
 

@@ -108,7 +108,10 @@ std::optional<Key> LineInput::nextTypedKey() {
 Key LineInput::nextKey(LineEditor& editor, const std::function<void()>& toEnd) {
   for (;;) {
     if (held_) return *std::exchange(held_, std::nullopt);
-    breaks_.checkBreakInEntry(toEnd);
+    // The keys of one read are taken without a check between them: what
+    // they asked for was seen as they were read, and a signal that came
+    // meanwhile is seen at the next read, when they are used up.
+    if (!keyboard_.keysReady()) breaks_.checkBreakInEntry(toEnd);
     console_.setCursor(true, editor.insertMode() ? CursorShape::kHalfBlock : CursorShape::kUnderline);
     if (keyboard_.redirected()) {
       console_.flush();
