@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -493,8 +494,16 @@ void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
   add("kromatik linked fully static", tools.fullyStatic, prompt);
   add("kromatik linked fully shared", tools.fullyShared, prompt);
   if (peer) sides.push_back({"dialog --menu", dialogMenu(), {}});
-  for (int round = 0; round < startRounds(); ++round)
-    for (Side& side : sides) side.ms.push_back(firstScreenMs(side.launch));
+  // A start is quicker after one that did the same work (the caches are
+  // warm for it): the sides go in a new order every round, so that none
+  // always follows the same one. The order is the same from run to run.
+  std::mt19937 shuffle(37);
+  std::vector<Side*> order;
+  for (Side& side : sides) order.push_back(&side);
+  for (int round = 0; round < startRounds(); ++round) {
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (Side* side : order) side->ms.push_back(firstScreenMs(side->launch));
+  }
 
   const auto times = [&](const char* what) -> const std::vector<double>& {
     for (const Side& side : sides)

@@ -9,6 +9,7 @@
 
    usage: outside_startup ROUNDS DIRECTORY FLOOR PROGRAM [ARGUMENT...] */
 #define _GNU_SOURCE
+#include <limits.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -129,6 +130,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: outside_startup ROUNDS DIRECTORY FLOOR PROGRAM [ARGUMENT...]\n");
     return 2;
   }
+  /* Absolute, as both run in the directory. */
+  static char floor_path[PATH_MAX], own_path[PATH_MAX];
+  if (realpath(argv[3], floor_path) == NULL || realpath(argv[4], own_path) == NULL) {
+    fprintf(stderr, "outside_startup: %s or %s is not there\n", argv[3], argv[4]);
+    return 2;
+  }
+  argv[3] = floor_path;
+  argv[4] = own_path;
   const int rounds = atoi(argv[1]);
   const char* directory = argv[2];
   char** own = argv + 4;
@@ -150,9 +159,16 @@ int main(int argc, char** argv) {
   double* floor_faults = calloc((size_t)rounds, sizeof(double));
   int done = 0;
   for (int round = 0; round < rounds; ++round) {
-    double of, ff;
-    const double o = timed(own, directory, NULL, length, &of);
-    const double f = timed(floor_argv, directory, screen, length, &ff);
+    /* Each goes first every other round: a start is quicker right after
+       one that did the same work. */
+    double of, ff, o, f;
+    if (round % 2 == 0) {
+      o = timed(own, directory, NULL, length, &of);
+      f = timed(floor_argv, directory, screen, length, &ff);
+    } else {
+      f = timed(floor_argv, directory, screen, length, &ff);
+      o = timed(own, directory, NULL, length, &of);
+    }
     if (o <= 0 || f <= 0) continue;
     own_ms[done] = o;
     floor_ms[done] = f;

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -51,9 +52,7 @@ void appendUtf8(std::string& out, uint32_t c) {
   }
 }
 
-// clockFd, where given, gets the steady clock's nanoseconds just before the
-// exec: where a start-up measurement starts.
-[[noreturn]] void execProgram(const Launch& launch, int clockFd = -1) {
+[[noreturn]] void execProgram(const Launch& launch) {
   if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
   setenv("TERM", "xterm-256color", 1);
   setenv("LANG", "C.UTF-8", 1);
@@ -65,12 +64,60 @@ void appendUtf8(std::string& out, uint32_t c) {
   for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
-  if (clockFd >= 0) {
-    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                              std::chrono::steady_clock::now().time_since_epoch()).count();
-    [[maybe_unused]] ssize_t n = write(clockFd, &now, sizeof now);
-  }
   execvp(program.c_str(), argv.data());
+  _exit(127);
+}
+
+// A launch made ready in full before the child is started, as a child that
+// shares this process's memory (vfork) may call only what a signal handler
+// may: no setenv, no allocation.
+struct PreparedLaunch {
+  explicit PreparedLaunch(const Launch& launch)
+      : program(launch.program.empty() ? programPath() : launch.program), directory(launch.directory) {
+    std::vector<std::pair<std::string, std::string>> settings = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+    settings.insert(settings.end(), launch.environment.begin(), launch.environment.end());
+    const auto setHere = [&](std::string_view entry) {
+      const std::string_view name = entry.substr(0, entry.find('='));
+      if (name == "LC_ALL" || name == "KROMATIK_PRINTER") return true;
+      for (const auto& [setting, value] : settings)
+        if (setting == name) return true;
+      return false;
+    };
+    for (char** entry = environ; *entry; ++entry)
+      if (!setHere(*entry)) environment.emplace_back(*entry);
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      bool later = false;  // a name set twice takes its last value
+      for (std::size_t j = i + 1; j < settings.size(); ++j) later |= settings[j].first == settings[i].first;
+      if (!later) environment.push_back(settings[i].first + "=" + settings[i].second);
+    }
+    arguments.push_back(program);
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+  }
+
+  std::string program, directory;
+  std::vector<std::string> arguments, environment;
+  std::vector<char*> argv, envp;
+};
+
+// The child of a session: the pty's slave as its controlling terminal and
+// its three streams, the launch's folder and signals, the clock stamped,
+// then the exec.
+[[noreturn]] void startOnTerminal(const PreparedLaunch& launch, int master, int slave, volatile long long* clock) {
+  setsid();
+  ioctl(slave, TIOCSCTTY, 0);
+  for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
+  if (slave > 2) close(slave);
+  close(master);
+  if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
+  for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  *clock = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  execvpe(launch.program.c_str(), launch.argv.data(), launch.envp.data());
   _exit(127);
 }
 
@@ -133,14 +180,26 @@ TerminalSession::TerminalSession(const Launch& launch)
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows_);
   ws.ws_col = static_cast<unsigned short>(columns_);
-  int clock[2] = {-1, -1};
-  if (pipe2(clock, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) execProgram(launch, clock[1]);
-  close(clock[1]);
-  if (read(clock[0], &execNs_, sizeof execNs_) != sizeof execNs_) execNs_ = 0;
-  close(clock[0]);
+  void* clock = mmap(nullptr, sizeof(long long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (clock == MAP_FAILED) throw std::runtime_error("mmap failed");
+  execNs_ = static_cast<volatile long long*>(clock);
+  *execNs_ = 0;
+  const PreparedLaunch prepared(launch);
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) {
+    munmap(clock, sizeof(long long));
+    throw std::runtime_error("openpty failed");
+  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  // vfork: the child copies none of this process's memory, so its exec has
+  // none to throw away, which would add to every start-up measured alike.
+  pid_ = vfork();
+  if (pid_ == 0) startOnTerminal(prepared, master_, slave, execNs_);
+  close(slave);
+  if (pid_ < 0) {
+    munmap(clock, sizeof(long long));
+    throw std::runtime_error("vfork failed");
+  }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
@@ -152,6 +211,7 @@ TerminalSession::~TerminalSession() {
   }
   if (master_ >= 0) close(master_);
   vterm_free(vt_);
+  munmap(const_cast<long long*>(execNs_), sizeof(long long));
 }
 
 int TerminalSession::onTermProp(int prop, void* value, void* user) {

@@ -77,7 +77,7 @@ class TerminalSession {
   // When the last byte of output arrived (steady clock, nanoseconds).
   long long lastOutputNs() const { return lastOutputNs_; }
   // When the child was about to exec the program (the same clock).
-  long long execNs() const { return execNs_; }
+  long long execNs() const { return *execNs_; }
 
   // The exit status once the program has ended, or nothing at the deadline.
   std::optional<int> waitForExit(int timeoutMs = 5000);
@@ -99,7 +99,10 @@ class TerminalSession {
   VTermScreen* screen_ = nullptr;
   std::string output_;
   long long lastOutputNs_ = 0;
-  long long execNs_ = 0;
+  // Where the child stamps the clock before its exec: shared memory, which
+  // wakes no one (a pipe would wake this process, which then took the CPU
+  // from the child's start and put that time on every start-up alike).
+  volatile long long* execNs_ = nullptr;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
   bool cursorBlink_ = true;
