@@ -101,11 +101,12 @@ void KeyDecoder::feed(const std::uint8_t* bytes, std::size_t count, std::vector<
       feed(bytes[i++], keys);
       continue;
     }
-    std::size_t end = i;
-    while (end < count && plain(bytes[end])) ++end;
+    // Room for the longest run the read can hold, cut back to the run's own.
     const std::size_t at = keys.size();
-    keys.resize(at + (end - i));
-    for (Key* key = keys.data() + at; i < end; ++i, ++key) *key = Key::character(bytes[i] == 127 ? 8 : bytes[i]);
+    keys.resize(at + (count - i));
+    Key* key = keys.data() + at;
+    for (; i < count && plain(bytes[i]); ++i) *key++ = Key::character(bytes[i] == 127 ? 8 : bytes[i]);
+    keys.resize(static_cast<std::size_t>(key - keys.data()));
   }
 }
 

@@ -93,7 +93,17 @@ class Keyboard {
       if (++next_ == keys_.size()) clear();
     }
     void push_back(const Key& key) { keys_.push_back(key); }
-    void append(const std::vector<Key>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+    // Takes in the keys of a read, which is left empty; into an empty queue
+    // by a swap, not a copy.
+    void append(std::vector<Key>& keys) {
+      if (empty()) {
+        clear();
+        keys_.swap(keys);
+      } else {
+        keys_.insert(keys_.end(), keys.begin(), keys.end());
+      }
+      keys.clear();
+    }
     // The keys from the front that takes accepts, up to most, appended to
     // codes as their character codes and taken out: how many.
     template <typename Takes>
@@ -102,9 +112,13 @@ class Keyboard {
       std::size_t end = next_;
       while (end < last && takes(keys_[end])) ++end;
       const std::size_t taken = end - next_;
-      const std::size_t at = codes.size();
-      codes.resize(at + taken);
-      for (std::size_t i = 0; i < taken; ++i) codes[at + i] = static_cast<char>(keys_[next_ + i].code);
+      char run[64];  // in pieces: a resize would clear what is then written over
+      for (std::size_t done = 0; done < taken;) {
+        const std::size_t piece = std::min(taken - done, sizeof run);
+        for (std::size_t i = 0; i < piece; ++i) run[i] = static_cast<char>(keys_[next_ + done + i].code);
+        codes.append(run, piece);
+        done += piece;
+      }
       next_ = end;
       if (empty()) clear();
       return taken;
