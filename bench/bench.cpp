@@ -439,10 +439,17 @@ int startRounds() {
 constexpr int kStartQuietMs = 25;
 
 // From just before the exec, in the child, to the screen's last byte: the
-// pseudo-terminal's set-up is on neither side.
-double firstScreenMs(const Launch& launch) {
+// pseudo-terminal's set-up is on neither side. Where the screen's length is
+// known, the start ends at the read that brings it, and the next begins at
+// once: a wait for quiet after some starts (a floor that ends as the
+// emulator answers it is quiet at once) and not after others would let
+// some start on a warmer machine than others.
+double firstScreenMs(const Launch& launch, std::size_t screenBytes) {
   TerminalSession s(launch);
-  quiet(s, kStartQuietMs);
+  if (screenBytes == 0)
+    quiet(s, kStartQuietMs);
+  else
+    s.waitUntil([&] { return s.output().size() >= screenBytes; }, 5000);
   return static_cast<double>(s.lastOutputNs() - s.execNs()) / 1e6;
 }
 
@@ -476,24 +483,26 @@ void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
   struct Side {
     const char* what;
     Launch launch;
+    std::size_t screenBytes;  // 0: not known, the start ends at quiet
     std::vector<double> ms;
   };
-  std::vector<Side> sides = {{"kromatik", prompt, {}}, {"kromatik car.drv", direct, {}}};
-  const auto add = [&](const char* what, const std::string& program, Launch launch) {
+  std::vector<Side> sides = {{"kromatik", prompt, promptBytes.size(), {}},
+                             {"kromatik car.drv", direct, directBytes.size(), {}}};
+  const auto add = [&](const char* what, const std::string& program, Launch launch, std::size_t screenBytes) {
     if (program.empty()) return;
     launch.program = program;
-    sides.push_back({what, launch, {}});
+    sides.push_back({what, launch, screenBytes, {}});
   };
-  add("floor, dynamic, the prompt's bytes", tools.floorDynamic, floorWriting(promptBytes));
-  add("floor, dynamic, the menu's bytes", tools.floorDynamic, floorWriting(directBytes));
+  add("floor, dynamic, the prompt's bytes", tools.floorDynamic, floorWriting(promptBytes), promptBytes.size());
+  add("floor, dynamic, the menu's bytes", tools.floorDynamic, floorWriting(directBytes), directBytes.size());
   Launch directFloor = floorWriting(directBytes);
   directFloor.arguments = direct.arguments;
   directFloor.directory = direct.directory;
-  add("floor with the file work, the menu's bytes", tools.directFloor, directFloor);
-  add("floor, static, the prompt's bytes", tools.floor, floorWriting(promptBytes));
-  add("kromatik linked fully static", tools.fullyStatic, prompt);
-  add("kromatik linked fully shared", tools.fullyShared, prompt);
-  if (peer) sides.push_back({"dialog --menu", dialogMenu(), {}});
+  add("floor with the file work, the menu's bytes", tools.directFloor, directFloor, directBytes.size());
+  add("floor, static, the prompt's bytes", tools.floor, floorWriting(promptBytes), promptBytes.size());
+  add("kromatik linked fully static", tools.fullyStatic, prompt, promptBytes.size());
+  add("kromatik linked fully shared", tools.fullyShared, prompt, promptBytes.size());
+  if (peer) sides.push_back({"dialog --menu", dialogMenu(), 0, {}});
   // A start is quicker after one that did the same work (the caches are
   // warm for it): the sides go in a new order every round, so that none
   // always follows the same one. The order is the same from run to run.
@@ -502,7 +511,7 @@ void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
   for (Side& side : sides) order.push_back(&side);
   for (int round = 0; round < startRounds(); ++round) {
     std::shuffle(order.begin(), order.end(), shuffle);
-    for (Side* side : order) side->ms.push_back(firstScreenMs(side->launch));
+    for (Side* side : order) side->ms.push_back(firstScreenMs(side->launch, side->screenBytes));
   }
 
   const auto times = [&](const char* what) -> const std::vector<double>& {
