@@ -52,22 +52,6 @@ void appendUtf8(std::string& out, uint32_t c) {
   }
 }
 
-[[noreturn]] void execProgram(const Launch& launch) {
-  if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
-  setenv("TERM", "xterm-256color", 1);
-  setenv("LANG", "C.UTF-8", 1);
-  unsetenv("LC_ALL");
-  unsetenv("KROMATIK_PRINTER");
-  for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
-  const std::string program = launch.program.empty() ? programPath() : launch.program;
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : launch.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
-  execvp(program.c_str(), argv.data());
-  _exit(127);
-}
-
 // A launch made ready in full before the child is started, as a child that
 // shares this process's memory (vfork) may call only what a signal handler
 // may: no setenv, no allocation.
@@ -103,22 +87,32 @@ struct PreparedLaunch {
   std::vector<char*> argv, envp;
 };
 
+// In the child: the launch's folder and signals, the clock stamped where
+// asked (where a start-up measurement starts), then the exec.
+[[noreturn]] void execPrepared(const PreparedLaunch& launch, volatile long long* clock = nullptr) {
+  if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
+  for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
+  if (clock) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    *clock = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  }
+  execvpe(launch.program.c_str(), launch.argv.data(), launch.envp.data());
+  _exit(127);
+}
+
+// In a forked child, which may allocate.
+[[noreturn]] void execProgram(const Launch& launch) { execPrepared(PreparedLaunch(launch)); }
+
 // The child of a session: the pty's slave as its controlling terminal and
-// its three streams, the launch's folder and signals, the clock stamped,
-// then the exec.
+// its three streams, then the launch.
 [[noreturn]] void startOnTerminal(const PreparedLaunch& launch, int master, int slave, volatile long long* clock) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
   if (slave > 2) close(slave);
   close(master);
-  if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
-  for (int sig = 1; sig < 32; ++sig) signal(sig, SIG_DFL);
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  *clock = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-  execvpe(launch.program.c_str(), launch.argv.data(), launch.envp.data());
-  _exit(127);
+  execPrepared(launch, clock);
 }
 
 int decodeStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
