@@ -5,6 +5,10 @@
 
 #include "app/batch_log.h"
 #include "app/batch_text.h"
+#include "app/json_log.h"
+#include "app/shell_quote.h"
+#include "app/text_log.h"
+#include "app/tsv_log.h"
 #include "core/ascii.h"
 #include "core/service_failure.h"
 
@@ -29,14 +33,6 @@ const ColorScheme* schemeOf(const RgbTriple& primary, const RgbTriple& secondary
   for (const ColorScheme& scheme : kSchemeCatalogue)
     if (same(scheme.primary, primary) && same(scheme.secondary, secondary)) return &scheme;
   return nullptr;
-}
-
-// A file's name in a JSON object: its exact bytes beside it in hex where
-// it is not UTF-8, which a JSON string cannot carry.
-std::string jsonFile(std::string_view path) {
-  std::string field = "\"file\": " + jsonString(path);
-  if (!isUtf8(path)) field += ", \"file_hex\": \"" + hexBytes(path) + "\"";
-  return field;
 }
 
 // A scheme's key as the output shows it: a letter in upper case.
@@ -109,28 +105,23 @@ void list(Format format, BatchOutput& output) {
 }
 
 // How wide the text format's name column is: the longest name's
-// characters, up to a limit past which a name runs into its columns.
+// columns, up to a limit past which a name runs into its columns.
 std::size_t nameWidth(const std::vector<std::string_view>& names) {
   constexpr std::size_t kWidest = 40;
   std::size_t width = 0;
-  for (const std::string_view name : names) width = std::max(width, std::min(kWidest, displayWidth(plainName(name))));
+  for (const std::string_view name : names) width = std::max(width, std::min(kWidest, textNameWidth(name)));
   return width;
-}
-
-std::string padded(std::string_view path, std::size_t width) {
-  std::string shown = plainName(path);
-  const std::size_t used = displayWidth(shown);
-  if (used < width) shown.append(width - used, ' ');
-  return shown;
 }
 
 std::string lengthReason(const DriverFileState& state) {
   return "not 96 bytes (it has " + std::to_string(state.length) + ")";
 }
 
-std::string pair(const ColourBytes& colours) {
-  return hexColour(colourOf(colours.primary)) + "/" + hexColour(colourOf(colours.secondary));
-}
+ColourPair pairOf(const ColourBytes& colours) { return {colourOf(colours.primary), colourOf(colours.secondary)}; }
+
+std::string pair(const ColourBytes& colours) { return colourPairText(pairOf(colours)); }
+
+ColourBytes bytesOf(const ColourPair& pair) { return {storedOf(pair.primary), storedOf(pair.secondary)}; }
 
 // --show, --apply and --restore over their files, file by file. A file's
 // line is flushed before the file is written, so a log of the output names
@@ -157,9 +148,9 @@ class FileBatch {
         const std::string p = hexColour(primary), s = hexColour(secondary);
         const ColorScheme* scheme = schemeOf(primary, secondary);
         const std::string key = scheme ? keyText(*scheme) : "", schemeName = scheme ? std::string(scheme->displayName) : "";
-        listing_.item(padded(path, width_) + "  " + p + "  " + s + "  " + (scheme ? key + " " + schemeName : "-"),
-                      plainName(path) + "\t" + p + "\t" + s + "\t" + key + "\t" + schemeName + "\tok",
-                      "{" + jsonFile(path) + ", \"primary\": " + jsonString(p) + ", \"secondary\": " + jsonString(s) +
+        listing_.item(textNameColumn(path, width_) + "  " + p + "  " + s + "  " + (scheme ? key + " " + schemeName : "-"),
+                      tsvField(path) + "\t" + p + "\t" + s + "\t" + key + "\t" + schemeName + "\tok",
+                      "{" + jsonFileFields(path) + ", \"primary\": " + jsonString(p) + ", \"secondary\": " + jsonString(s) +
                           ", \"key\": " + (scheme ? jsonString(key) : "null") +
                           ", \"name\": " + (scheme ? jsonString(schemeName) : "null") + "}");
       } catch (const ServiceFailure& failure) {
@@ -185,15 +176,14 @@ class FileBatch {
 
   // Last line first, each file put back only from the colours that line
   // made: a file named twice comes back whole.
-  int restore(const std::vector<LoggedChange>& changes) {
+  int restore(const std::vector<ApplyLine>& changes) {
     std::vector<std::string_view> names;
-    for (const LoggedChange& c : changes) names.push_back(c.file);
+    for (const ApplyLine& c : changes) names.push_back(c.file);
     width_ = nameWidth(names);
     for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
       if (output_.stopAsked()) break;
       if (!c->written) continue;
-      const ColourBytes made{storedOf(c->afterPrimary), storedOf(c->afterSecondary)};
-      const ColourBytes earlier{storedOf(c->beforePrimary), storedOf(c->beforeSecondary)};
+      const ColourBytes made = bytesOf(c->after), earlier = bytesOf(c->before);
       change(c->file, [&](const ColourBytes& now) -> std::optional<ColourBytes> {
         if (now == earlier) return std::nullopt;  // as it was already: that write never happened
         if (!(now == made)) {
@@ -212,7 +202,7 @@ class FileBatch {
   int stopped(const OutputFailure& failure) {
     std::string said = "kromatik: standard output: " + failure.reason + "; stopped";
     if (command_.action != BatchCommand::Action::kShow && !current_.empty() && !command_.dryRun)
-      said += ", " + plainName(current_) + " and the files after it not written";
+      said += ", " + shellQuoted(current_) + " and the files after it not written";
     output_.err(said + "\n");
     return kSomeFailed;
   }
@@ -230,21 +220,17 @@ class FileBatch {
 
   // A file's line, out before the file is written.
   void announce(const std::string& path, const ColourBytes& before, const ColourBytes& after) {
-    const std::string was = pair(before), will = pair(after);
-    listing_.item(padded(path, width_) + "  " + was + " -> " + will + (command_.dryRun ? "  (dry run: not written)" : ""),
-                  plainName(path) + "\t" + was + "\t" + will + (command_.dryRun ? "\tnot written" : "\twritten"),
-                  "{" + jsonFile(path) + ", \"before\": " + jsonString(was) + ", \"after\": " + jsonString(will) +
-                      ", \"written\": " + (command_.dryRun ? "false" : "true") + "}");
+    const ApplyLine line{path, pairOf(before), pairOf(after), !command_.dryRun};
+    listing_.item(textApplyLine(line, width_), tsvApplyLine(line), jsonApplyObject(line));
     output_.flush();
   }
 
   void failed(const std::string& path, const std::string& reason) {
     status_ = kSomeFailed;
-    output_.err("kromatik: " + plainName(path) + ": " + reason + "\n");
-    const std::string empty = command_.action == BatchCommand::Action::kShow ? "\t\t\t\t\t" : "\t\t\t";
+    output_.err("kromatik: " + shellQuoted(path) + ": " + reason + "\n");
+    const int empty = command_.action == BatchCommand::Action::kShow ? 4 : 2;
     if (command_.format != Format::kText)
-      listing_.item({}, plainName(path) + empty + plainName(reason),
-                    "{" + jsonFile(path) + ", \"error\": " + jsonString(reason) + "}");
+      listing_.item({}, tsvFailureLine(path, empty, reason), "{" + jsonFileFields(path) + ", \"error\": " + jsonString(reason) + "}");
   }
 
   int end() {
@@ -283,7 +269,7 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
   if (!from.empty()) {
     read = output.readAll(from, why);
     if (!read) {
-      output.err("kromatik: " + plainName(from) + ": " + why + "\n");
+      output.err("kromatik: " + shellQuoted(from) + ": " + why + "\n");
       return kSomeFailed;
     }
   }
@@ -292,12 +278,16 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
       case BatchCommand::Action::kShow: return batch.show(read ? listedNames(*read) : command.files);
       case BatchCommand::Action::kApply: return batch.apply(read ? listedNames(*read) : command.files);
       default: {
-        const std::vector<LoggedChange> changes = readApplyLog(*read);
-        if (changes.empty()) {
-          output.err("kromatik: " + plainName(from) + ": no line of --apply in it\n");
+        const LogReading log = readApplyLog(*read);
+        for (const RefusedLine& refused : log.refused)
+          output.err("kromatik: " + shellQuoted(from) + ": line " + std::to_string(refused.line) + ": " + refused.why +
+                     "; nothing done for it\n");
+        if (log.changes.empty()) {
+          if (log.refused.empty()) output.err("kromatik: " + shellQuoted(from) + ": no line of --apply in it\n");
           return kSomeFailed;
         }
-        return batch.restore(changes);
+        const int status = batch.restore(log.changes);
+        return log.refused.empty() ? status : kSomeFailed;
       }
     }
   } catch (const OutputFailure& failure) {

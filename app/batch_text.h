@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/utf8.h"
+
 namespace kromatik {
 
 // The name with every control character as '?': C0 and DEL, a C1 control
@@ -15,9 +17,6 @@ std::string plainName(std::string_view name);
 
 // The columns a name takes: one a character (a UTF-8 sequence or a stray byte).
 std::size_t displayWidth(std::string_view text);
-
-// Whether the text is valid UTF-8 throughout.
-bool isUtf8(std::string_view text);
 
 // The text as a JSON string, quotes included: valid UTF-8 kept, controls
 // escaped, each byte that is not part of a UTF-8 character as U+FFFD.

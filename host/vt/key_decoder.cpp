@@ -139,10 +139,8 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<Key>& keys) {
     keys.push_back(Key::character(byte));
   } else if (!utf8_) {
     character(byte, keys);  // Latin-1
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
-    continuations_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-    codePoint_ = byte & (0x3F >> continuations_);
-    state_ = State::kUtf8;
+  } else if (utf8Stream_.feed(byte) == Utf8Stream::Step::kMore) {
+    state_ = State::kUtf8;  // a byte that leads no character is dropped
   }
 }
 
@@ -164,15 +162,17 @@ void KeyDecoder::meta(std::uint8_t control, std::vector<Key>& keys) {
 }
 
 void KeyDecoder::utf8(std::uint8_t byte, std::vector<Key>& keys) {
-  if ((byte & 0xC0) != 0x80) {  // broken: drop what was held, start afresh
-    state_ = State::kGround;
-    ground(byte, keys);
-    return;
+  switch (utf8Stream_.feed(byte)) {
+    case Utf8Stream::Step::kMore: return;
+    case Utf8Stream::Step::kCharacter:
+      state_ = State::kGround;
+      character(utf8Stream_.code(), keys);
+      return;
+    case Utf8Stream::Step::kBroken:  // drop what was held, start afresh
+      state_ = State::kGround;
+      ground(byte, keys);
+      return;
   }
-  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
-  if (--continuations_ > 0) return;
-  state_ = State::kGround;
-  character(codePoint_, keys);
 }
 
 void KeyDecoder::escape(std::uint8_t byte, std::vector<Key>& keys) {

@@ -27,6 +27,7 @@
 
 #include "core/key.h"
 #include "core/pc_keys.h"
+#include "core/utf8.h"
 
 namespace kromatik {
 
@@ -92,8 +93,7 @@ class KeyDecoder {
   State state_ = State::kGround;
   std::string params_;
   bool alt_ = false;  // an ESC came before this sequence
-  char32_t codePoint_ = 0;
-  int continuations_ = 0;
+  Utf8Stream utf8Stream_;
   std::vector<TerminalReply> replies_;
   bool awaitingPosition_ = false;
   std::vector<DescribedKey> described_;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ascii.h"
+#include "core/utf8.h"
 #include "services/files/resolve_name.h"
 
 namespace kromatik {
@@ -80,18 +81,16 @@ void insertSorted(std::vector<std::string>& names, const std::string& name, std:
 }  // namespace
 
 AliasBasis aliasBasis(std::string_view hostName) {
-  // Upper case, blanks dropped, a whole UTF-8 sequence as one '_'.
+  // Upper case, blanks dropped, a whole UTF-8 character as one '_'.
   std::string name;
   for (std::size_t i = 0; i < hostName.size(); ++i) {
     const auto c = static_cast<unsigned char>(hostName[i]);
     if (c == ' ') continue;
     if (c >= 0x80) {
       name += '_';
-      const int continuation = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-      for (int k = 0; k < continuation && i + 1 < hostName.size() &&
-                      (static_cast<unsigned char>(hostName[i + 1]) & 0xC0) == 0x80;
-           ++k)
-        ++i;
+      char32_t code = 0;
+      const std::size_t length = utf8Character(hostName.substr(i), code);
+      if (length > 1) i += length - 1;  // a stray byte is a '_' of its own
       continue;
     }
     name += upperCase(static_cast<char>(c));

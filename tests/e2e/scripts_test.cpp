@@ -90,8 +90,8 @@ TEST(Scripts, AMixedBatchDoesTheGoodFilesAndNamesEveryFailure) {
   close(held);
   EXPECT_EQ(t.status, 1);
   EXPECT_EQ(t.output,
-            "a.drv                 #030201/#060504 -> #BE1E28/#BE1E28\n"
-            "My Long Car Name.drv  #030201/#060504 -> #BE1E28/#BE1E28\n");
+            "a.drv                   #030201/#060504 -> #BE1E28/#BE1E28\n"
+            "'My Long Car Name.drv'  #030201/#060504 -> #BE1E28/#BE1E28\n");
   EXPECT_EQ(t.errors,
             "kromatik: short.drv: not 96 bytes (it has 95)\n"
             "kromatik: ro.drv: read-only\n"
@@ -149,8 +149,9 @@ TEST(Scripts, ListAndShowAsJsonParse) {
   const JsonValue files = JsonParser::parse(shown.output);
   EXPECT_EQ(files[0]["file"].text, odd);
   EXPECT_EQ(files[0]["key"].text, "J");
-  // Text and TSV never carry the control character.
-  EXPECT_EQ(run(dir, {"--show", odd}).output, "a\"b\\c?.drv  #00503C  #AAA078  J Jeep (Shale Green)\n");
+  // Text and TSV never carry the control character: quoted as ls quotes it, escaped.
+  EXPECT_EQ(run(dir, {"--show", odd}).output, "'a\"b\\c'$'\\001''.drv'  #00503C  #AAA078  J Jeep (Shale Green)\n");
+  EXPECT_EQ(run(dir, {"--show", "--format=tsv", odd}).output, "a\"b\\\\c\\x01.drv\t#00503C\t#AAA078\tJ\tJeep (Shale Green)\tok\n");
   EXPECT_EQ(run(dir, {"--list"}).output.substr(0, 45), "3  350Z (Red)               #BE1E28  #BE1E28\n");
   const JsonValue missing = JsonParser::parse(run(dir, {"--show", "--format=json", "missing.drv"}).output);
   ASSERT_EQ(missing.items.size(), 1u);
@@ -257,8 +258,8 @@ TEST(ScriptsOptions, NamesFromAList) {
   EXPECT_EQ(dir.read("new\nline.drv"), kJeepDriver);
   dir.write("list", list);
   EXPECT_EQ(run(dir, {"--show", "--files0-from", "list"}).output,
-            "a b.drv       #00503C  #AAA078  J Jeep (Shale Green)\n"
-            "new?line.drv  #00503C  #AAA078  J Jeep (Shale Green)\n");
+            "'a b.drv'             #00503C  #AAA078  J Jeep (Shale Green)\n"
+            "'new'$'\\n''line.drv'  #00503C  #AAA078  J Jeep (Shale Green)\n");
   EXPECT_EQ(run(dir, {"--show", "--files0-from=list", "a b.drv"}).status, 2);
   const Transcript missing = run(dir, {"--show", "--files0-from=nolist"});
   EXPECT_EQ(missing.errors, "kromatik: nolist: No such file or directory\n");
@@ -297,7 +298,7 @@ TEST(ScriptsOptions, RestoreUndoesAnApplyWhateverItsFormat) {
     EXPECT_EQ(dir.read("other.drv"), kJeepDriver) << format;
   }
   TempDirectory dir;
-  dir.write("log", "nothing of --apply\n");
+  dir.write("log", "\n");
   EXPECT_EQ(run(dir, {"--restore=log"}).errors, "kromatik: log: no line of --apply in it\n");
 }
 

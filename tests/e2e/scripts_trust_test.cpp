@@ -404,26 +404,27 @@ TEST(ScriptsTrust, TheEndingAfterASignalLooksNothingUpByName) {
 }
 
 // Names as a terminal and a parser take them: no control of any kind in
-// text or TSV, JSON valid UTF-8 with the exact bytes beside a name that is
+// text (quoted as GNU ls quotes) or TSV (escaped), JSON valid UTF-8 with the exact bytes beside a name that is
 // not, and a usage error that echoes no escape sequence.
 TEST(ScriptsTrust, NamesReachNoTerminalOrParserAsControls) {
   TempDirectory dir;
   const struct {
     const char* what;
-    std::string name, shown, inJson;  // inJson: the "file" field where the name is not UTF-8
+    std::string name, shown, tsv, inJson;  // inJson: the "file" field where the name is not UTF-8
   } names[] = {
-      {"a raw C1 byte", "a\x9b" "1m.drv", "a?1m.drv", "a\xef\xbf\xbd" "1m.drv"},
-      {"C1 as UTF-8", "b\xc2\x9b" "2J.drv", "b?2J.drv", ""},
-      {"a tab and a line end", "c\td\ne.drv", "c?d?e.drv", ""},
-      {"Latin-1, not UTF-8", "caf\xe9.drv", "caf\xe9.drv", "caf\xef\xbf\xbd.drv"},  // U+FFFD for the stray byte
-      {"UTF-8 kept", "caf\xc3\xa9.drv", "caf\xc3\xa9.drv", ""},
+      {"a raw C1 byte", "a\x9b" "1m.drv", "'a'$'\\233''1m.drv'", "a\\x9b1m.drv", "a\xef\xbf\xbd" "1m.drv"},
+      {"C1 as UTF-8", "b\xc2\x9b" "2J.drv", "'b'$'\\302\\233''2J.drv'", "b\\xc2\\x9b2J.drv", ""},
+      {"a tab and a line end", "c\td\ne.drv", "'c'$'\\t''d'$'\\n''e.drv'", "c\\td\\ne.drv", ""},
+      {"ESC", "\x1b]0;x\a.drv", "''$'\\033'']0;x'$'\\a''.drv'", "\\x1b]0;x\\x07.drv", ""},
+      {"Latin-1, not UTF-8", "caf\xe9.drv", "'caf'$'\\351''.drv'", "caf\\xe9.drv", "caf\xef\xbf\xbd.drv"},  // U+FFFD for the stray byte
+      {"UTF-8 kept", "caf\xc3\xa9.drv", "caf\xc3\xa9.drv", "caf\xc3\xa9.drv", ""},
   };
   for (const auto& n : names) {
     dir.write(n.name, driver());
     const Transcript text = run(dir, Batch({"--show", n.name}));
     EXPECT_EQ(text.output, n.shown + "  #030201  #060504  -\n") << n.what;
     const Transcript tsv = run(dir, Batch({"--apply=J", "-n", "--format=tsv", n.name}));
-    EXPECT_EQ(tsv.output, n.shown + "\t#030201/#060504\t#00503C/#AAA078\tnot written\n") << n.what;
+    EXPECT_EQ(tsv.output, n.tsv + "\t#030201/#060504\t#00503C/#AAA078\tnot written\n") << n.what;
     const Transcript json = run(dir, Batch({"--show", "--format=json", n.name}));
     JsonValue parsed;
     ASSERT_NO_THROW(parsed = JsonParser::parse(json.output)) << n.what << ": " << json.output;

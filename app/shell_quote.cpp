@@ -1,0 +1,155 @@
+#include "app/shell_quote.h"
+
+#include "core/utf8.h"
+
+namespace kromatik {
+
+namespace {
+
+// Characters a shell would take as something other than themselves.
+constexpr std::string_view kSpecial = " !\"$&'()*;<=>?[\\^`|";
+// Special inside double quotes.
+constexpr std::string_view kSpecialInDoubleQuotes = "\"$\\`!";
+
+// The characters of a name: each a printable character, or a byte to
+// escape (a control in any encoding, or a byte of no UTF-8 character).
+template <typename Visit>
+void forEachPart(std::string_view name, Visit visit) {
+  while (!name.empty()) {
+    char32_t code = 0;
+    std::size_t length = utf8Character(name, code);
+    const bool printable = length > 0 && !isControlCode(code);
+    if (!printable && length == 0) length = 1;
+    visit(name.substr(0, length), printable);
+    name.remove_prefix(length);
+  }
+}
+
+bool needsQuotes(std::string_view name) {
+  if (name.empty() || name.front() == '#' || name.front() == '~') return true;
+  bool needs = false;
+  forEachPart(name, [&](std::string_view part, bool printable) {
+    needs = needs || !printable || (part.size() == 1 && kSpecial.find(part.front()) != std::string_view::npos);
+  });
+  return needs;
+}
+
+void appendEscape(std::string& out, unsigned char byte) {
+  static constexpr std::string_view kLetters = "abtnvfr";  // bytes 7 to 13
+  out += '\\';
+  if (byte >= 7 && byte <= 13) {
+    out += kLetters[byte - 7];
+    return;
+  }
+  out += static_cast<char>('0' + (byte >> 6));
+  out += static_cast<char>('0' + ((byte >> 3) & 7));
+  out += static_cast<char>('0' + (byte & 7));
+}
+
+// The word's text up to its end: a blank outside quotes, or the text's end.
+std::size_t wordEnd(std::string_view text) {
+  char quote = 0;  // the quote open: ', " or $ for $'
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote == 0) {
+      if (c == ' ') return i;
+      if (c == '\'' || c == '"') quote = c;
+      else if (c == '$' && i + 1 < text.size() && text[i + 1] == '\'') quote = '$', ++i;
+      else if (c == '\\') ++i;
+    } else if (quote == '$' && c == '\\') {
+      ++i;
+    } else if (c == (quote == '$' ? '\'' : quote)) {
+      quote = 0;
+    }
+  }
+  return quote == 0 ? text.size() : std::string_view::npos;
+}
+
+// What a word in the three kinds of quotes says, as a shell reads it.
+std::optional<std::string> unquoted(std::string_view word) {
+  std::string name;
+  for (std::size_t i = 0; i < word.size();) {
+    const char c = word[i];
+    if (c == '\'' || c == '"') {
+      const std::size_t close = word.find(c, i + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      name.append(word.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else if (c == '\\') {
+      if (i + 1 >= word.size()) return std::nullopt;
+      name += word[i + 1];
+      i += 2;
+    } else if (c == '$' && i + 1 < word.size() && word[i + 1] == '\'') {
+      for (i += 2; i < word.size() && word[i] != '\''; ++i) {
+        if (word[i] != '\\' || i + 1 >= word.size()) return std::nullopt;
+        static constexpr std::string_view kLetters = "abtnvfr";
+        const std::size_t letter = kLetters.find(word[i + 1]);
+        if (letter != std::string_view::npos) {
+          name += static_cast<char>(7 + letter);
+          ++i;
+          continue;
+        }
+        int value = 0;
+        for (int k = 1; k <= 3; ++k) {
+          const char digit = i + k < word.size() ? word[i + k] : 'x';
+          if (digit < '0' || digit > '7') return std::nullopt;
+          value = value * 8 + (digit - '0');
+        }
+        if (value > 255) return std::nullopt;
+        name += static_cast<char>(value);
+        i += 3;
+      }
+      if (i >= word.size()) return std::nullopt;
+      ++i;
+    } else {
+      name += c;
+      ++i;
+    }
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string shellQuoted(std::string_view name) {
+  if (!needsQuotes(name)) return std::string(name);
+  bool plainOtherwise = true;  // printable, nothing special inside double quotes
+  forEachPart(name, [&](std::string_view part, bool printable) {
+    plainOtherwise =
+        plainOtherwise && printable && (part.size() > 1 || kSpecialInDoubleQuotes.find(part.front()) == std::string_view::npos);
+  });
+  if (plainOtherwise && name.find('\'') != std::string_view::npos) return "\"" + std::string(name) + "\"";
+  std::string out = "'";
+  bool escaping = false;  // inside $'...' rather than '...'
+  forEachPart(name, [&](std::string_view part, bool printable) {
+    if (!printable) {
+      if (!escaping) out += "'$'";
+      escaping = true;
+      for (const char byte : part) appendEscape(out, static_cast<unsigned char>(byte));
+      return;
+    }
+    if (part == "'") {
+      out += "'\\''";  // from either kind of quote
+      escaping = false;
+      return;
+    }
+    if (escaping) out += "''";
+    escaping = false;
+    out.append(part);
+  });
+  out += '\'';
+  return out;
+}
+
+std::optional<std::string> takeShellQuoted(std::string_view& text) {
+  const std::size_t end = wordEnd(text);
+  if (end == std::string_view::npos || end == 0) return std::nullopt;
+  const std::string_view word = text.substr(0, end);
+  std::optional<std::string> name = unquoted(word);
+  // Only the one spelling: a word written otherwise is no name of ours.
+  if (!name || shellQuoted(*name) != word) return std::nullopt;
+  text.remove_prefix(end);
+  return name;
+}
+
+}  // namespace kromatik

@@ -1,0 +1,22 @@
+// A name as GNU ls writes it in its shell-escape quoting style: as it is
+// where nothing in it needs quoting, else in single quotes (double quotes
+// for a name whose only special character is a single quote), with each
+// control character, and each byte that is no part of a UTF-8 character,
+// as a $'...' escape. So the text is exact, safe on a terminal (no raw
+// control byte) and can be pasted into a shell. Written and read here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kromatik {
+
+std::string shellQuoted(std::string_view name);
+
+// The name that the word at the start of text quotes, where the word is
+// exactly what shellQuoted writes for it; the word is taken off text (up to
+// the blank or the end that ends it). Nothing for any other word.
+std::optional<std::string> takeShellQuoted(std::string_view& text);
+
+}  // namespace kromatik

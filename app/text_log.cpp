@@ -1,0 +1,43 @@
+#include "app/text_log.h"
+
+#include "app/batch_text.h"
+#include "app/shell_quote.h"
+
+namespace kromatik {
+
+namespace {
+
+constexpr std::string_view kArrow = " -> ", kDryRun = "  (dry run: not written)";
+
+}  // namespace
+
+std::size_t textNameWidth(std::string_view name) { return displayWidth(shellQuoted(name)); }
+
+std::string textNameColumn(std::string_view name, std::size_t width) {
+  std::string shown = shellQuoted(name);
+  const std::size_t used = displayWidth(shown);
+  if (used < width) shown.append(width - used, ' ');
+  return shown;
+}
+
+std::string textApplyLine(const ApplyLine& line, std::size_t width) {
+  return textNameColumn(line.file, width) + "  " + colourPairText(line.before) + std::string(kArrow) +
+         colourPairText(line.after) + (line.written ? "" : std::string(kDryRun));
+}
+
+LogLine readTextApplyLine(std::string_view line) {
+  const std::optional<std::string> name = takeShellQuoted(line);
+  if (!name) return refusedLine("not a line of --apply");
+  const bool dry = line.size() >= kDryRun.size() && line.substr(line.size() - kDryRun.size()) == kDryRun;
+  if (dry) line.remove_suffix(kDryRun.size());
+  const std::size_t colours = line.find_first_not_of(' ');
+  ApplyLine change{*name, {}, {}, !dry};
+  // At least the two blanks after the column, then the colours and nothing more.
+  if (colours == std::string_view::npos || colours < 2 || line.size() != colours + 15 + kArrow.size() + 15 ||
+      line.substr(colours + 15, kArrow.size()) != kArrow || !readColourPair(line.substr(colours, 15), change.before) ||
+      !readColourPair(line.substr(colours + 15 + kArrow.size()), change.after))
+    return refusedLine("not a line of --apply");
+  return checkedChange(std::move(change));
+}
+
+}  // namespace kromatik

@@ -1,0 +1,23 @@
+// The text format: a name column (the name as shell_quote writes it,
+// padded to the column's width), then the colours. --apply's line is
+//   NAME  #RRGGBB/#RRGGBB -> #RRGGBB/#RRGGBB[  (dry run: not written)]
+// and is read back here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "app/batch_log.h"
+
+namespace kromatik {
+
+// The columns the name takes in the name column.
+std::size_t textNameWidth(std::string_view name);
+// The name as the column shows it, padded to width.
+std::string textNameColumn(std::string_view name, std::size_t width);
+
+std::string textApplyLine(const ApplyLine& line, std::size_t width);
+LogLine readTextApplyLine(std::string_view line);
+
+}  // namespace kromatik

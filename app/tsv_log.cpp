@@ -1,0 +1,114 @@
+#include "app/tsv_log.h"
+
+#include <optional>
+#include <vector>
+
+#include "core/ascii.h"
+#include "core/utf8.h"
+
+namespace kromatik {
+
+namespace {
+
+// The field's text, where it is exactly what tsvField writes for it.
+std::optional<std::string> fromTsvField(std::string_view field) {
+  std::string text;
+  text.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\') {
+      text += field[i];
+      continue;
+    }
+    if (++i >= field.size()) return std::nullopt;
+    switch (field[i]) {
+      case 't': text += '\t'; break;
+      case 'n': text += '\n'; break;
+      case 'r': text += '\r'; break;
+      case '\\': text += '\\'; break;
+      case 'x': {
+        const int high = i + 1 < field.size() ? hexDigitValue(field[i + 1]) : -1;
+        const int low = i + 2 < field.size() ? hexDigitValue(field[i + 2]) : -1;
+        if (high < 0 || low < 0) return std::nullopt;
+        text += static_cast<char>(high * 16 + low);
+        i += 2;
+        break;
+      }
+      default: return std::nullopt;
+    }
+  }
+  if (tsvField(text) != field) return std::nullopt;  // only the one spelling
+  return text;
+}
+
+}  // namespace
+
+std::string tsvField(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  const auto escapeByte = [&](unsigned char byte) {
+    out += "\\x";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xF];
+  };
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text.front());
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {  // the common case
+      out += static_cast<char>(byte);
+      text.remove_prefix(1);
+      continue;
+    }
+    char32_t code = byte;
+    std::size_t length = byte < 0x80 ? 1 : utf8Character(text, code);
+    if (length == 0) {
+      escapeByte(byte);
+      text.remove_prefix(1);
+      continue;
+    }
+    switch (code) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (isControlCode(code)) {
+          for (std::size_t i = 0; i < length; ++i) escapeByte(static_cast<unsigned char>(text[i]));
+        } else {
+          out.append(text.substr(0, length));
+        }
+    }
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
+std::string tsvApplyLine(const ApplyLine& line) {
+  return tsvField(line.file) + "\t" + colourPairText(line.before) + "\t" + colourPairText(line.after) +
+         (line.written ? "\twritten" : "\tnot written");
+}
+
+std::string tsvFailureLine(std::string_view file, int empty, std::string_view reason) {
+  return tsvField(file) + std::string(static_cast<std::size_t>(empty) + 1, '\t') + tsvField(reason);
+}
+
+LogLine readTsvApplyLine(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t from = 0;;) {
+    const std::size_t tab = line.find('\t', from);
+    fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+    if (tab == std::string_view::npos) break;
+    from = tab + 1;
+  }
+  if (line.find('\0') != std::string_view::npos) return refusedLine("a file name with a NUL byte");
+  std::optional<std::string> file = fromTsvField(fields[0]);
+  if (!file || (fields.size() != 3 && fields.size() != 4)) return refusedLine("not a line of --apply");
+  if (fields.size() == 4 && fields[1].empty() && fields[2].empty() && !fields[3].empty() && fromTsvField(fields[3]))
+    return {LogLine::Kind::kFailure, {}, {}};
+  ApplyLine change{std::move(*file), {}, {}, fields.size() == 3 || fields[3] == "written"};
+  if ((fields.size() == 4 && fields[3] != "written" && fields[3] != "not written") ||
+      !readColourPair(fields[1], change.before) || !readColourPair(fields[2], change.after))
+    return refusedLine("not a line of --apply");
+  return checkedChange(std::move(change));
+}
+
+}  // namespace kromatik

@@ -1,0 +1,23 @@
+// The TSV format: tab-separated fields, each with the usual escapes (\t,
+// \n, \r, \\, and \xHH for any other control byte and for a byte that is
+// no part of a UTF-8 character), so a field never holds a raw tab or line
+// end. --apply's row is FILE, BEFORE, AFTER and "written" or "not written"
+// (older logs have no fourth field), a failed file's FILE, three empty
+// fields and the reason; both are read back here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/batch_log.h"
+
+namespace kromatik {
+
+std::string tsvField(std::string_view text);
+
+std::string tsvApplyLine(const ApplyLine& line);
+// A failed file's row with fields empty fields between its name and the reason.
+std::string tsvFailureLine(std::string_view file, int empty, std::string_view reason);
+LogLine readTsvApplyLine(std::string_view line);
+
+}  // namespace kromatik

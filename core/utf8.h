@@ -1,0 +1,38 @@
+// UTF-8 as the whole program reads it, strictly: no overlong form, no
+// surrogate, nothing past U+10FFFF. For a text in hand and for bytes that
+// arrive one at a time (the keyboard), by the same rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kromatik {
+
+// The length of the well-formed character at the start of text, with its
+// code point; 0 when there is none (a stray byte, a cut sequence).
+std::size_t utf8Character(std::string_view text, char32_t& code);
+
+// Whether the text is well-formed throughout.
+bool isUtf8(std::string_view text);
+
+// A C0 or C1 control or DEL: what a terminal acts on instead of showing.
+constexpr bool isControlCode(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+// Bytes in, characters out: feed each byte; kCharacter hands over code(),
+// kBroken says the sequence held so far is no character (the byte that
+// broke it is not taken: feed it again to start afresh).
+class Utf8Stream {
+ public:
+  enum class Step : std::uint8_t { kMore, kCharacter, kBroken };
+  Step feed(std::uint8_t byte);
+  char32_t code() const { return code_; }
+  bool inSequence() const { return left_ > 0; }
+
+ private:
+  char32_t code_ = 0;
+  int left_ = 0;
+  std::uint8_t low_ = 0x80, high_ = 0xBF;  // the range the next byte must be in
+};
+
+}  // namespace kromatik
