@@ -30,7 +30,10 @@ bool parseApply(std::string_view wanted, BatchCommand& command) {
   return true;
 }
 
-constexpr char kShortOptions[] = ":hn";
+// '-' first: every word comes back in its place, an operand as 1, so options
+// stand anywhere whatever POSIXLY_CORRECT says; ':' first after it: a
+// missing value is ':', not '?'.
+constexpr char kShortOptions[] = "-:hn";
 
 enum LongOnly : int { kVersion = 256, kList, kShow, kApply, kFormat, kFilesFrom, kRestore };
 
@@ -107,12 +110,17 @@ ParsedCommand parseBatchCommand(const std::vector<std::string>& arguments) {
   using Action = BatchCommand::Action;
   BatchCommand command;
   std::optional<Action> action;
+  std::string actionGiven;  // the word that chose it, as typed
   std::optional<std::string_view> applied;
+  bool help = false, version = false;
+  std::string problem;  // the first; help and version win over it
   std::vector<char*> argv{const_cast<char*>("kromatik")};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const int argc = static_cast<int>(argv.size()) - 1;
-  const auto usage = [](std::string problem) { return ParsedCommand{std::nullopt, std::move(problem)}; };
+  const auto fail = [&](std::string why) {
+    if (problem.empty()) problem = std::move(why);
+  };
   restartGetopt();
   for (;;) {
     const int at = optind;
@@ -120,26 +128,31 @@ ParsedCommand parseBatchCommand(const std::vector<std::string>& arguments) {
     if (got == -1) break;
     // The argument getopt_long just read, for the messages.
     const std::string_view given = argv[std::min(std::max(at, optind - 1), argc - 1)];
-    Action chosen = Action::kHelp;
+    const std::string typed(given.substr(0, given.find('=')));
+    std::optional<Action> chosen;
     switch (got) {
-      case 'h': chosen = Action::kHelp; break;
-      case kVersion: chosen = Action::kVersion; break;
+      case 1: command.files.emplace_back(optarg); continue;
+      case 'h': help = true; continue;
+      case kVersion: version = true; continue;
       case kList: chosen = Action::kList; break;
       case kShow: chosen = Action::kShow; break;
       case kRestore:
         chosen = Action::kRestore;
+        if (*optarg == '\0') fail(typed + " needs a log: --restore=LOG (- for standard input)");
         command.restoreLog = optarg;
         break;
       case kApply:
       {
         chosen = Action::kApply;
         BatchCommand wanted;
-        if (!parseApply(optarg, wanted))
-          return usage("--apply takes a scheme key or #RRGGBB[/#RRGGBB], not '" + std::string(optarg) + "'");
+        if (!parseApply(optarg, wanted)) {
+          fail("--apply takes a scheme key or #RRGGBB[/#RRGGBB], not '" + std::string(optarg) + "'");
+          break;
+        }
         // The same colours twice are one wish; two different ones are no wish.
         if (applied && (wanted.primary.packed() != command.primary.packed() ||
                         wanted.secondary.packed() != command.secondary.packed()))
-          return usage("--apply given twice: '" + std::string(*applied) + "' and '" + optarg + "'");
+          fail("--apply given twice: '" + std::string(*applied) + "' and '" + optarg + "'");
         applied = optarg;
         command.primary = wanted.primary;
         command.secondary = wanted.secondary;
@@ -151,29 +164,46 @@ ParsedCommand parseBatchCommand(const std::vector<std::string>& arguments) {
         if (format == "text") command.format = BatchCommand::Format::kText;
         else if (format == "tsv") command.format = BatchCommand::Format::kTsv;
         else if (format == "json") command.format = BatchCommand::Format::kJson;
-        else return usage("--format is text, tsv or json, not '" + std::string(format) + "'");
+        else fail("--format is text, tsv or json, not '" + std::string(format) + "'");
         continue;
       }
-      case kFilesFrom: command.filesFrom = optarg; continue;
+      case kFilesFrom:
+        if (*optarg == '\0') fail(typed + " needs a file: --files0-from=F (- for standard input)");
+        command.filesFrom = optarg;
+        continue;
       case ':':
-        if (optopt == kApply) return usage("--apply needs a scheme: --apply=KEY or --apply=#RRGGBB[/#RRGGBB]");
-        return usage(std::string(given.substr(0, given.find('='))) + " needs a value");
+        if (optopt == kApply) fail("--apply needs a scheme: --apply=KEY or --apply=#RRGGBB[/#RRGGBB]");
+        else fail(typed + " needs a value");
+        continue;
       default: {
-        if (given.compare(0, 2, "--") != 0) return usage("unknown option -" + std::string(1, static_cast<char>(optopt)));
+        if (given.compare(0, 2, "--") != 0) {
+          fail("unknown option -" + std::string(1, static_cast<char>(optopt)));
+          continue;
+        }
         const std::vector<std::string_view> names = meant(given);
         if (names.size() > 1) {
           std::string all;
           for (const std::string_view name : names) all += (all.empty() ? "--" : ", --") + std::string(name);
-          return usage("ambiguous option " + std::string(given) + ": " + all);
+          fail("ambiguous option " + std::string(given) + ": " + all);
+        } else if (names.size() == 1) {
+          fail("--" + std::string(names.front()) + " takes no value");
+        } else {
+          fail("unknown option " + std::string(given));
         }
-        if (names.size() == 1) return usage("--" + std::string(names.front()) + " takes no value");
-        return usage("unknown option " + std::string(given));
+        continue;
       }
     }
-    if (action && *action != chosen) return usage("one of --list, --show, --apply and --restore at a time");
+    if (action && *action != *chosen) fail("one action at a time, not both " + actionGiven + " and " + std::string(given));
+    if (!action) actionGiven = given;
     action = chosen;
   }
   for (int i = optind; i < argc; ++i) command.files.emplace_back(argv[static_cast<std::size_t>(i)]);
+  if (help || version) {
+    command.action = help ? Action::kHelp : Action::kVersion;
+    return {command, {}};
+  }
+  const auto usage = [](std::string why) { return ParsedCommand{std::nullopt, std::move(why)}; };
+  if (!problem.empty()) return usage(problem);
   if (!action) return usage(command.files.empty() ? "no action: --list, --show, --apply or --restore"
                                                   : "no action for the files: --show or --apply");
   command.action = *action;

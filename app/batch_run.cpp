@@ -18,6 +18,8 @@ namespace {
 
 using Format = BatchCommand::Format;
 
+constexpr char kZeroLength[] = "invalid zero-length file name";  // as GNU du says it
+
 RgbTriple colourOf(const std::array<std::uint8_t, 3>& stored) {
   return {stored[2], stored[1], stored[0]};  // stored blue, green, red
 }
@@ -49,6 +51,7 @@ std::string reasonFor(const ServiceFailure& failure, DriverFiles& files, const s
     case Refusal::kFolder: return "a folder, not a file";
     case Refusal::kNotRegularFile: return "not a regular file";
     case Refusal::kReplaced: return "replaced while it was opened";
+    case Refusal::kNameTooLong: return "name too long";
     case Refusal::kUnsaid: break;
   }
   switch (failure.code()) {
@@ -138,6 +141,10 @@ class FileBatch {
     for (const std::string_view name : names) {
       if (output_.stopAsked()) break;
       const std::string path(name);
+      if (path.empty()) {
+        failed(path, kZeroLength);
+        continue;
+      }
       try {
         const DriverFileState state = files_.read(path);
         if (!state.colours) {
@@ -166,6 +173,10 @@ class FileBatch {
     for (const std::string_view name : names) {
       if (output_.stopAsked()) break;
       const std::string path(name);
+      if (path.empty()) {
+        failed(path, kZeroLength);
+        continue;
+      }
       change(path, [&](const ColourBytes& before) {
         announce(path, before, wanted);
         return std::optional<ColourBytes>(wanted);
@@ -200,6 +211,7 @@ class FileBatch {
   // Standard output failed: nothing more is written, and the last words
   // say which files were left.
   int stopped(const OutputFailure& failure) {
+    if (failure.stopped) return kSomeFailed;  // the signal ends the process, as it says
     std::string said = "kromatik: standard output: " + failure.reason + "; stopped";
     if (command_.action != BatchCommand::Action::kShow && !current_.empty() && !command_.dryRun)
       said += ", " + shellQuoted(current_) + " and the files after it not written";
@@ -263,13 +275,19 @@ std::vector<std::string_view> listedNames(std::string_view list) {
 int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& output) {
   FileBatch batch(command, files, output);
   std::string why;
+  // The lines are the undo log: without a place for them no file is written.
+  const bool writes = command.action != BatchCommand::Action::kShow && !command.dryRun;
+  if (writes && !output.outputOpen(why)) {
+    output.err("kromatik: standard output: " + why + "; no file written, as its lines could not be kept\n");
+    return kSomeFailed;
+  }
   std::optional<std::string> read;
   const std::string_view from = command.action == BatchCommand::Action::kRestore ? command.restoreLog
                                                                                   : command.filesFrom.value_or("");
   if (!from.empty()) {
     read = output.readAll(from, why);
     if (!read) {
-      output.err("kromatik: " + shellQuoted(from) + ": " + why + "\n");
+      if (!output.stopAsked()) output.err("kromatik: " + shellQuoted(from) + ": " + why + "\n");
       return kSomeFailed;
     }
   }
@@ -344,7 +362,7 @@ int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& outpu
     }
     output.flush();
   } catch (const OutputFailure& failure) {
-    output.err("kromatik: standard output: " + failure.reason + "\n");
+    if (!failure.stopped) output.err("kromatik: standard output: " + failure.reason + "\n");
     return kSomeFailed;
   }
   return kAllDone;

@@ -23,15 +23,18 @@ class BatchOutput {
   virtual void out(std::string_view text) = 0;
   virtual void flush() = 0;
   virtual void err(std::string_view text) = 0;
+  // Whether standard output is open for writing at all; false with why.
+  virtual bool outputOpen(std::string& why) = 0;
   // The whole of a file, or of standard input for "-"; nothing, with the
-  // host's words for why, when it cannot be read.
+  // host's words for why, when it cannot be read or a stop signal came.
   virtual std::optional<std::string> readAll(std::string_view path, std::string& why) = 0;
   // Whether a signal asked the batch to stop; it stops between two files.
   virtual bool stopAsked() = 0;
 };
 
 struct OutputFailure {
-  std::string reason;  // as the host says it
+  std::string reason;    // as the host says it
+  bool stopped = false;  // a stop signal ended a wait for the reader: no failure to report
 };
 
 enum BatchStatus : int { kAllDone = 0, kSomeFailed = 1, kUsageError = 2 };

@@ -101,13 +101,11 @@ class LogHandler final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool start_object(std::size_t) override {
-    if (++depth_ == 1) {
-      notAnArray_ = true;
-    } else if (depth_ == 2) {
+    if (++depth_ == 2) {
       line_ = lineAtReadPoint();
       file_.reset(), fileHex_.reset(), before_.reset(), after_.reset(), error_.reset(), written_.reset();
       unknown_ = false;
-    } else {
+    } else if (depth_ > 2) {
       unknown_ = true;  // nothing of ours nests
     }
     return true;
@@ -143,15 +141,10 @@ class LogHandler final : public nlohmann::json_sax<Json> {
     refuse(lineAt(at), cut ? "cut short" : "not JSON");
     return false;
   }
-  void finish() {
-    if (notAnArray_) out_.reading.refused.insert(out_.reading.refused.begin(), {1, "not a log of --apply"});
-  }
-
  private:
   bool scalar() {
     if (depth_ == 2) unknown_ = true;
     if (depth_ == 1) refuse(lineAtReadPoint(), "not a line of --apply");
-    if (depth_ == 0) notAnArray_ = true;
     return true;
   }
 
@@ -193,7 +186,6 @@ class LogHandler final : public nlohmann::json_sax<Json> {
   const char* const& readTo_;
   JsonLogReading& out_;
   int depth_ = 0;
-  bool notAnArray_ = false;
   std::size_t counted_ = 0, lines_ = 1;
   std::size_t lastWhole_ = std::string_view::npos;  // where the last whole object ends
   // The object in hand.
@@ -212,7 +204,6 @@ JsonLogReading readJsonApplyLog(std::string_view log) {
   LogHandler handler(log, readTo, out);
   out.whole = Json::sax_parse(TrackedBytes(log.data(), &readTo), TrackedBytes(log.data() + log.size(), &readTo),
                               &handler);
-  handler.finish();
   return out;
 }
 

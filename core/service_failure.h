@@ -62,6 +62,7 @@ enum class Refusal : std::uint8_t {
   kFolder,
   kNotRegularFile,      // a device, a FIFO, a socket
   kReplaced,            // what the reopen reached is not the file that was checked
+  kNameTooLong,         // the path, or a name in it, is longer than the system takes
 };
 
 class ServiceFailure : public std::exception {

@@ -24,6 +24,9 @@ class BatchProcess {
   // The whole of a file, or of standard input for "-"; nothing, with the
   // host's words for why, when it cannot be read.
   virtual std::optional<std::string> readAll(std::string_view path, std::string& why) = 0;
+  // Whether standard output is open for writing at all (not closed, not
+  // opened for reading only); false with the words for why.
+  virtual bool outputOpen(std::string& why) = 0;
   // Writes to standard error as far as it can.
   virtual void writeErr(std::string_view bytes) = 0;
   // The names a pattern with '*' or '?' matches in its folder, sorted, as

@@ -24,11 +24,11 @@ class StandardStreams final : public BatchOutput {
     if (kept_.size() >= kBlock) flush();
   }
   void flush() override {
-    if (!failure_.empty()) throw OutputFailure{failure_};
+    if (!failure_.empty()) throw OutputFailure{failure_, process_.stopAsked()};
     if (kept_.empty()) return;
     const bool written = process_.writeOut(kept_, failure_);
     kept_.clear();
-    if (!written) throw OutputFailure{failure_};
+    if (!written) throw OutputFailure{failure_, process_.stopAsked()};
   }
   void err(std::string_view text) override {
     try {
@@ -38,6 +38,7 @@ class StandardStreams final : public BatchOutput {
     }
     process_.writeErr(text);
   }
+  bool outputOpen(std::string& why) override { return process_.outputOpen(why); }
   std::optional<std::string> readAll(std::string_view path, std::string& why) override {
     return process_.readAll(path, why);
   }

@@ -44,6 +44,7 @@ Refusal refusalFor(int error) {
     case EROFS: return Refusal::kReadOnlyFileSystem;
     case EBUSY: case ETXTBSY: case EAGAIN: return Refusal::kLocked;
     case EISDIR: return Refusal::kFolder;
+    case ENAMETOOLONG: return Refusal::kNameTooLong;
     default: return Refusal::kUnsaid;
   }
 }

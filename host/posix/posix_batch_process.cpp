@@ -1,6 +1,8 @@
 #include "host/posix/posix_batch_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,10 +14,37 @@ namespace kromatik {
 
 namespace {
 
-// Writes it all; the errno of the write that failed, else 0.
+// Whether a read or write of fd may wait for another program: a pipe, a
+// socket, a terminal. A file or /dev/null never keeps it.
+bool mayWait(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || (S_ISCHR(st.st_mode) && isatty(fd));
+}
+
+// Waits until fd is ready for events; false when a stop signal came first
+// (its handler writes to the self-pipe, so one that comes just before the
+// poll ends it too).
+bool readyUnlessStopped(int fd, short events) {
+  pollfd fds[2] = {{fd, events, 0}, {signalWakeFd(), POLLIN, 0}};
+  for (;;) {
+    if (stopSignalCame()) return false;
+    const int n = poll(fds, fds[1].fd < 0 ? 1 : 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || fds[0].revents != 0) return true;  // the read or write says what went wrong
+    drainSignalWake();
+  }
+}
+
+// Writes it all; the errno of the write that failed, else 0, and EINTR
+// when a stop signal came while it waited for a reader. A descriptor that
+// does not block (see outputFor) waits in poll, which the signal ends.
 int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EAGAIN) {
+      if (!readyUnlessStopped(fd, POLLOUT)) return EINTR;
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return EIO;
@@ -24,17 +53,42 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+// Where to write fd's bytes: for a pipe or a terminal, a description of
+// its own that does not block (the shell's stays as it was), so that a
+// reader that has stopped reading holds the batch only until a stop
+// signal; else fd itself.
+int outputFor(int fd) {
+  if (!mayWait(fd)) return fd;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const int own = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  return own >= 0 ? own : fd;  // a socket cannot be opened so
+}
+
 }  // namespace
 
-PosixBatchProcess::PosixBatchProcess() { installBatchSignals(); }
+PosixBatchProcess::PosixBatchProcess(bool outputClosed) {
+  installBatchSignals();
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (outputClosed) closedWhy_ = "closed";
+  else if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) closedWhy_ = "open for reading only";
+  out_ = closedWhy_.empty() ? outputFor(STDOUT_FILENO) : STDOUT_FILENO;
+  err_ = outputFor(STDERR_FILENO);
+}
+
+bool PosixBatchProcess::outputOpen(std::string& why) {
+  if (closedWhy_.empty()) return true;
+  why = closedWhy_;
+  return false;
+}
 
 bool PosixBatchProcess::writeOut(std::string_view bytes, std::string& why) {
-  const int error = writeAll(STDOUT_FILENO, bytes);
+  if (!outputOpen(why)) return false;
+  const int error = writeAll(out_, bytes);
   if (error != 0) why = std::strerror(error);
   return error == 0;
 }
 
-void PosixBatchProcess::writeErr(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }
+void PosixBatchProcess::writeErr(std::string_view bytes) { writeAll(err_, bytes); }
 
 std::optional<std::string> PosixBatchProcess::readAll(std::string_view path, std::string& why) {
   const bool input = path == "-";
@@ -46,7 +100,12 @@ std::optional<std::string> PosixBatchProcess::readAll(std::string_view path, std
   std::string bytes;
   char chunk[65536];
   int error = 0;
+  const bool waitable = mayWait(fd);
   for (;;) {
+    if (waitable && !readyUnlessStopped(fd, POLLIN)) {
+      error = EINTR;  // a stop signal: the batch ends without the rest
+      break;
+    }
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = errno;

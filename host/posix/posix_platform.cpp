@@ -18,8 +18,8 @@ ProgramArguments programArguments(int argc, char** argv) {
 }
 
 BatchHost makeBatchHost() {
-  openClosedStandardStreams();
-  return {std::make_unique<PosixFileSystem>(), std::make_unique<PosixBatchProcess>()};
+  const bool outputClosed = (openClosedStandardStreams() & 2) != 0;
+  return {std::make_unique<PosixFileSystem>(), std::make_unique<PosixBatchProcess>(outputClosed)};
 }
 
 Host makeHost() {

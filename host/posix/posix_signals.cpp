@@ -122,6 +122,10 @@ void onFatalSignal(int sig) {
 void onBatchSignal(int sig) {
   int none = 0;
   endingSignal.compare_exchange_strong(none, sig);
+  const char byte = 1;
+  const int saved = errno;
+  [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);  // a wait for input or output ends
+  errno = saved;
 }
 
 // The signals whose handlers wait for the first screen.
@@ -172,7 +176,9 @@ void installRareSignalHandlers() {
 }
 
 void installBatchSignals() {
-  // Restarted: a line half out goes out whole before the batch stops.
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+  // Restarted: a write that can go on goes on; one that waits for a reader
+  // waits in poll, which the self-pipe ends.
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) handle(sig, onBatchSignal, true, SA_RESTART);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);

@@ -16,7 +16,8 @@ void installRareSignalHandlers();
 // For the scripts' command line instead: an interrupt, a terminate or a
 // hang-up only notes that it came (a batch stops between two files; one
 // the parent had ignored stays ignored); a closed reader and the file-size
-// limit fail the write instead of ending the process.
+// limit fail the write instead of ending the process. The self-pipe wakes
+// a wait for input or output when one of those comes.
 void installBatchSignals();
 // Whether one of those came.
 bool stopSignalCame();

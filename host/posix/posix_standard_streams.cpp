@@ -5,9 +5,11 @@
 
 namespace kromatik {
 
-void openClosedStandardStreams() {
+unsigned openClosedStandardStreams() {
+  unsigned closed = 0;
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1) continue;
+    closed |= 1u << fd;
     // open takes the lowest free descriptor, which is this one.
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0 && null != fd) {
@@ -15,6 +17,7 @@ void openClosedStandardStreams() {
       close(null);
     }
   }
+  return closed;
 }
 
 }  // namespace kromatik

@@ -43,6 +43,7 @@ Refusal refusalForWin32(unsigned long error) {
   switch (error) {
     case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return Refusal::kLocked;
     case ERROR_WRITE_PROTECT: return Refusal::kReadOnlyFileSystem;
+    case ERROR_FILENAME_EXCED_RANGE: return Refusal::kNameTooLong;
     default: return Refusal::kUnsaid;
   }
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -24,21 +25,23 @@ BOOL WINAPI onControl(DWORD event) {
   return TRUE;
 }
 
+enum class ConsoleWrite : std::uint8_t { kNotAConsole, kWritten, kFailed };
+
 // A console shows UTF-16, whatever its code page: names beyond ASCII are
 // written to it as text, and to a file or a pipe as their UTF-8 bytes.
-bool writeToConsole(DWORD stream, std::string_view bytes) {
+ConsoleWrite writeToConsole(DWORD stream, std::string_view bytes) {
   const HANDLE handle = GetStdHandle(stream);
   DWORD mode = 0;
   if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_CHAR || !GetConsoleMode(handle, &mode))
-    return false;
+    return ConsoleWrite::kNotAConsole;
   const std::wstring text = wideFrom(bytes);
   DWORD written = 0;
   for (std::size_t at = 0; at < text.size(); at += written) {
     if (!WriteConsoleW(handle, text.data() + at, static_cast<DWORD>(text.size() - at), &written, nullptr) ||
         written == 0)
-      break;
+      return ConsoleWrite::kFailed;  // the line is not out: its file must not be written
   }
-  return true;
+  return ConsoleWrite::kWritten;
 }
 
 // What a console program ended by Ctrl+C exits with.
@@ -48,8 +51,19 @@ constexpr UINT kControlCExit = 0xC000013A;
 
 WindowsBatchProcess::WindowsBatchProcess() { SetConsoleCtrlHandler(onControl, TRUE); }
 
+bool WindowsBatchProcess::outputOpen(std::string& why) {
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN) return true;
+  why = "closed";
+  return false;
+}
+
 bool WindowsBatchProcess::writeOut(std::string_view bytes, std::string& why) {
-  if (writeToConsole(STD_OUTPUT_HANDLE, bytes)) return true;
+  switch (writeToConsole(STD_OUTPUT_HANDLE, bytes)) {
+    case ConsoleWrite::kWritten: return true;
+    case ConsoleWrite::kFailed: why = "the console took no text"; return false;
+    case ConsoleWrite::kNotAConsole: break;
+  }
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
   why = errno != 0 ? std::strerror(errno) : "write failed";
@@ -57,7 +71,7 @@ bool WindowsBatchProcess::writeOut(std::string_view bytes, std::string& why) {
 }
 
 void WindowsBatchProcess::writeErr(std::string_view bytes) {
-  if (writeToConsole(STD_ERROR_HANDLE, bytes)) return;
+  if (writeToConsole(STD_ERROR_HANDLE, bytes) != ConsoleWrite::kNotAConsole) return;
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   std::fflush(stderr);
 }

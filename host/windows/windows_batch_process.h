@@ -12,6 +12,7 @@ class WindowsBatchProcess final : public BatchProcess {
   WindowsBatchProcess();
   bool writeOut(std::string_view bytes, std::string& why) override;
   std::optional<std::string> readAll(std::string_view path, std::string& why) override;
+  bool outputOpen(std::string& why) override;
   void writeErr(std::string_view bytes) override;
   std::vector<std::string> namesMatching(std::string_view pattern) override;
   bool stopAsked() override;

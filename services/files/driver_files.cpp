@@ -59,9 +59,19 @@ DriverFileState DriverFiles::write(const std::string& path, bool dryRun, const D
     if (colours && !dryRun) {
       // Byte 75 goes back as it was read under the lock: one write, which a
       // kill cannot split and a failure leaves undone.
+      const std::string was = run;
       std::copy(colours->primary.begin(), colours->primary.end(), run.begin());
       std::copy(colours->secondary.begin(), colours->secondary.end(), run.begin() + (kSecondaryOffset - kPrimaryOffset));
-      if (file->writeAt(kPrimaryOffset, run) < run.size()) throw ServiceFailure(kDiskFull, Operation::kPutByte);
+      if (file->writeAt(kPrimaryOffset, run) < run.size()) {
+        // A write that stopped part way: the bytes it wrote go back, so the
+        // file never holds a new primary with an old secondary.
+        try {
+          file->writeAt(kPrimaryOffset, was);
+        } catch (const ServiceFailure&) {
+          // Left for the failure below to report: nothing more can be done.
+        }
+        throw ServiceFailure(kDiskFull, Operation::kPutByte);
+      }
     }
   }
   file->close();

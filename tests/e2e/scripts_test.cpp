@@ -59,7 +59,7 @@ TEST(Scripts, EachOptionOnRealFiles) {
        "kromatik: --apply takes a scheme key or #RRGGBB[/#RRGGBB], not 'car.drv' (see kromatik --help)\n", 2, driver()},
       {"no FILE", {"--show"}, "", "kromatik: no FILE given (see kromatik --help)\n", 2, driver()},
       {"two actions", {"--show", "--apply=j", "car.drv"}, "",
-       "kromatik: one of --list, --show, --apply and --restore at a time (see kromatik --help)\n", 2, driver()},
+       "kromatik: one action at a time, not both --show and --apply=j (see kromatik --help)\n", 2, driver()},
   };
   for (const auto& c : cases) {
     TempDirectory dir;

@@ -1,0 +1,59 @@
+// Names quoted as GNU ls quotes them in its shell-escape style (each
+// expectation is what ls printed for that name in a UTF-8 locale), and
+// read back from exactly that spelling only.
+#include "app/shell_quote.h"
+
+#include <gtest/gtest.h>
+
+namespace kromatik {
+namespace {
+
+TEST(ShellQuote, AsLsQuotesAndReadBack) {
+  const struct {
+    std::string name, quoted;
+  } cases[] = {
+      {"plain.drv", "plain.drv"},
+      {"a.drv ", "'a.drv '"},
+      {"[x].drv", "'[x].drv'"},
+      {"tab\tname.drv", "'tab'$'\\t''name.drv'"},
+      {"it's.drv", "\"it's.drv\""},
+      {"a'$b", "'a'\\''$b'"},
+      {"a\"b'c", "'a\"b'\\''c'"},
+      {"'\t", "''\\'''$'\\t'"},
+      {"\t'x", "''$'\\t'\\''x'"},
+      {"#a.drv", "'#a.drv'"},
+      {"a#b.drv", "a#b.drv"},
+      {"~a.drv", "'~a.drv'"},
+      {"a~b", "a~b"},
+      {"a=b", "'a=b'"},
+      {"-a", "-a"},
+      {"a%b+c,d:e@f]g{h}", "a%b+c,d:e@f]g{h}"},
+      {"\x01" "a", "''$'\\001''a'"},
+      {"a\x7f", "'a'$'\\177'"},
+      {"\xc2\x85x", "''$'\\302\\205''x'"},
+      {"caf\xe9", "'caf'$'\\351'"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"\x1b[1m", "''$'\\033''[1m'"},
+      {"\a\b\f\r\v", "''$'\\a\\b\\f\\r\\v'"},
+      {"a\nb", "'a'$'\\n''b'"},
+      {"\xed\xa0\x80", "''$'\\355\\240\\200'"},
+      {"\xe6\x97\xa5", "\xe6\x97\xa5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shellQuoted(c.name), c.quoted) << c.name;
+    const std::string kept = c.quoted + "  rest";
+    std::string_view line = kept;
+    const std::optional<std::string> back = takeShellQuoted(line);
+    ASSERT_TRUE(back) << c.quoted;
+    EXPECT_EQ(*back, c.name);
+    EXPECT_EQ(line, "  rest") << c.quoted;
+  }
+  // Another spelling of the same name is no name of ours.
+  for (const std::string_view other : {"'plain.drv'", "a\\ b", "$'a'", "\"a b\"", "'a"}) {
+    std::string_view line = other;
+    EXPECT_FALSE(takeShellQuoted(line)) << other;
+  }
+}
+
+}  // namespace
+}  // namespace kromatik
