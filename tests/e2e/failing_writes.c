@@ -4,7 +4,10 @@
      eio   this and every later pwrite fails with EIO, writing nothing;
      kill  the process is killed before the write;
      int, term, hup   that signal is sent to the process, then the write
-           goes on. */
+           goes on;
+     short this pwrite writes only its first three bytes and the next one
+           fails with ENOSPC, as on a disk that fills in the middle; the
+           ones after that write as asked. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -17,15 +20,22 @@
 
 static int calls;
 
-/* Whether this call must fail; sends the signal first where one is asked. */
-static int goesWrong(void) {
+/* Whether this call must fail; sends the signal first where one is asked.
+   *cut is set where the call must write only part, *error where it fails
+   otherwise than with EIO. */
+static int goesWrong(size_t* cut, int* error) {
   const char* asked = getenv("KROMATIK_TEST_PWRITE");
   int at = 0;
   char action[8] = "";
   if (!asked || sscanf(asked, "%d %7s", &at, action) != 2) return 0;
   ++calls;
   if (strcmp(action, "eio") == 0) return calls >= at;
+  if (strcmp(action, "short") == 0 && calls == at + 1) {
+    *error = ENOSPC;
+    return 1;
+  }
   if (calls != at) return 0;
+  if (strcmp(action, "short") == 0 && *cut > 3) *cut = 3;
   if (strcmp(action, "kill") == 0) raise(SIGKILL);
   if (strcmp(action, "int") == 0) raise(SIGINT);
   if (strcmp(action, "term") == 0) raise(SIGTERM);
@@ -36,8 +46,9 @@ static int goesWrong(void) {
 typedef ssize_t (*PwriteFn)(int, const void*, size_t, off_t);
 
 static ssize_t through(const char* name, int fd, const void* bytes, size_t count, off_t offset) {
-  if (goesWrong()) {
-    errno = EIO;
+  int error = EIO;
+  if (goesWrong(&count, &error)) {
+    errno = error;
     return -1;
   }
   PwriteFn real;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -24,6 +25,7 @@
 
 #include "tests/e2e/driver_bytes.h"
 #include "tests/e2e/json.h"
+#include "tests/e2e/batch_run.h"
 #include "tests/e2e/terminal_session.h"
 
 namespace kromatik::e2e {
@@ -31,120 +33,19 @@ namespace kromatik::e2e {
 namespace {
 
 
-// A run of the program with its standard output where the test wants it.
-struct Batch {
-  explicit Batch(std::vector<std::string> args = {}) : arguments(std::move(args)) {}
-  Batch& under(std::vector<std::string> command) {
-    wrapper = std::move(command);
-    return *this;
+// Waits until the program runs and sleeps: held in a wait for input or
+// output that only the test can end.
+void waitUntilHeld(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (const long long deadline = nowMs() + 10000; nowMs() < deadline; sleepMs(5)) {
+    char exe[4096] = "";
+    const ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+    std::ifstream stat(proc + "/stat");
+    std::string pidField, command, state;
+    stat >> pidField >> command >> state;
+    if (n > 0 && std::string(exe, static_cast<std::size_t>(n)) == programPath() && state == "S") return;
   }
-  Batch& to(int fd) {
-    outputFd = fd;
-    return *this;
-  }
-  Batch& files(const std::vector<std::string>& names) {
-    arguments.insert(arguments.end(), names.begin(), names.end());
-    return *this;
-  }
-  // Every pwrite of the program through failing_writes.c, which acts as fault says.
-  Batch& failingWrites(const char* fault) {
-    environment = {{"KROMATIK_TEST_PWRITE", fault},
-                   {"LD_PRELOAD", KROMATIK_FAILING_WRITES},
-                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}};  // the sanitizer build's runtime then comes second
-    return *this;
-  }
-  // What the harness runs: the program, or the wrapper with the program and
-  // its arguments after it.
-  Launch launchIn(const TempDirectory& dir) const {
-    Launch launch(arguments, dir.path());
-    launch.environment = environment;
-    if (!wrapper.empty()) {
-      launch.program = wrapper.front();
-      launch.arguments.insert(launch.arguments.begin(), programPath());
-      launch.arguments.insert(launch.arguments.begin(), wrapper.begin() + 1, wrapper.end());
-    }
-    return launch;
-  }
-
-  std::vector<std::string> arguments;
-  std::vector<std::pair<std::string, std::string>> environment;
-  std::vector<std::string> wrapper;
-  int outputFd = -1;  // standard output; -1 for a file the transcript reads
-  long fileSizeLimit = -1;  // bytes
-};
-
-long long nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-void sleepMs(int ms) {
-  timespec pause{0, ms * 1'000'000L};
-  nanosleep(&pause, nullptr);
-}
-
-class BatchRun {
- public:
-  BatchRun(const TempDirectory& dir, const Batch& batch) {
-    const std::string outputPath = scratch_.path() + "/output", errorPath = scratch_.path() + "/errors";
-    pid_ = fork();
-    if (pid_ != 0) return;
-    setsid();
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = batch.outputFd >= 0 ? batch.outputFd : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (batch.fileSizeLimit >= 0) {
-      const rlimit limit{static_cast<rlim_t>(batch.fileSizeLimit), static_cast<rlim_t>(batch.fileSizeLimit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    execLaunch(batch.launchIn(dir));
-  }
-  ~BatchRun() {
-    if (!status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid() const { return pid_; }
-  // The exit status, 128 plus the signal for one that ended it.
-  int finish() {
-    const long long deadline = nowMs() + 20000;
-    while (!status_) {
-      int raw = 0;
-      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-      } else if (nowMs() > deadline) {
-        kill(pid_, SIGKILL);
-      } else {
-        sleepMs(2);
-      }
-    }
-    return *status_;
-  }
-  Transcript transcript() {
-    Transcript t;
-    t.status = finish();
-    t.output = scratch_.read("output");
-    t.errors = scratch_.read("errors");
-    return t;
-  }
-
- private:
-  TempDirectory scratch_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
-
-Transcript run(const TempDirectory& dir, const Batch& batch) { return BatchRun(dir, batch).transcript(); }
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  ADD_FAILURE() << "the program never waited";
 }
 
 // Whether a throwaway user and mount namespace can be had here (a tmpfs
@@ -192,6 +93,7 @@ TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
     int changed;  // files recoloured, of three
   } cases[] = {
       {"2 eio", 1, 1},     // the second file's write fails: it is left as it was
+      {"2 short", 1, 2},   // it stops part way: the part written goes back, the third is done
       {"2 kill", 128 + SIGKILL, 1},
       {"2 int", 128 + SIGINT, 2},  // the second file is finished, the third not begun
       {"2 term", 128 + SIGTERM, 2},
@@ -443,6 +345,128 @@ TEST(ScriptsTrust, NamesReachNoTerminalOrParserAsControls) {
   const Transcript usage = run(dir, Batch({"--bogus\x1b]0;PWNED\a\x1b[2J", "car.drv"}));
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.errors, "kromatik: unknown option --bogus?]0;PWNED??[2J (see kromatik --help)\n");
+}
+
+// The command line's edges: an output that cannot hold the undo log
+// writes no file, empty values are usage errors, a name no path can be is
+// named so, and options stand anywhere whatever the environment says.
+TEST(ScriptsTrust, TheCommandLinesEdges) {
+  const std::string tooLong = std::string(300, 'x') + ".drv";
+  const struct {
+    const char* what;
+    Batch batch;
+    int status;
+    std::string errors;
+    bool written;  // car.drv recoloured
+  } cases[] = {
+      {"apply, standard output closed", Batch({"--apply=J", "car.drv"}).to(Batch::kClosed), 1,
+       "kromatik: standard output: closed; no file written, as its lines could not be kept\n", false},
+      {"restore, standard output closed", Batch({"--restore=log"}).to(Batch::kClosed), 1,
+       "kromatik: standard output: closed; no file written, as its lines could not be kept\n", false},
+      {"show, standard output closed", Batch({"--show", "car.drv"}).to(Batch::kClosed), 1,
+       "kromatik: standard output: closed; stopped\n", false},
+      {"list, standard output closed", Batch({"--list"}).to(Batch::kClosed), 1, "kromatik: standard output: closed\n", false},
+      {"--restore=", Batch({"--restore="}), 2,
+       "kromatik: --restore needs a log: --restore=LOG (- for standard input) (see kromatik --help)\n", false},
+      {"--show --files0-from=", Batch({"--show", "--files0-from="}), 2,
+       "kromatik: --files0-from needs a file: --files0-from=F (- for standard input) (see kromatik --help)\n", false},
+      {"--apply --files0-from=", Batch({"--apply=J", "--files0-from="}), 2,
+       "kromatik: --files0-from needs a file: --files0-from=F (- for standard input) (see kromatik --help)\n", false},
+      {"an empty name in a list", Batch({"--apply=J", "--files0-from=names"}), 1,
+       "kromatik: '': invalid zero-length file name\n", true},
+      {"a name too long", Batch({"--show", tooLong}), 1, "kromatik: " + tooLong + ": name too long\n", false},
+      {"POSIXLY_CORRECT keeps -n after a name", Batch({"--apply=J", "car.drv", "-n"}).with("POSIXLY_CORRECT", "1"), 0, "",
+       false},
+      {"two colours that differ in one are two wishes", Batch({"--apply=#112233/#445566", "--apply=#112233/#445567", "car.drv"}),
+       2, "kromatik: --apply given twice: '#112233/#445566' and '#112233/#445567' (see kromatik --help)\n", false},
+      {"a list with no final NUL keeps its last name", Batch({"--apply=J", "--files0-from=last"}), 0, "", true},
+  };
+  for (const auto& c : cases) {
+    TempDirectory dir;
+    dir.write("car.drv", driver());
+    dir.write("names", std::string("car.drv\0\0", 9));
+    dir.write("last", std::string("x.drv\0car.drv", 13));
+    dir.write("x.drv", driver());
+    dir.write("log", "car.drv  #030201/#060504 -> #00503C/#AAA078\n");
+    if (std::string(c.what).find("restore") != std::string::npos) dir.write("car.drv", kJeepDriver);
+    const Transcript t = run(dir, c.batch);
+    EXPECT_EQ(t.status, c.status) << c.what;
+    EXPECT_EQ(t.errors, c.errors) << c.what;
+    const bool restoring = std::string(c.what).find("restore") != std::string::npos;
+    EXPECT_EQ(dir.read("car.drv"), c.written || restoring ? kJeepDriver : driver()) << c.what;
+  }
+}
+
+// A stop signal ends a wait at once: for names or a log that do not come,
+// and for a reader that does not read (a file in hand is then never
+// begun: its line is not out). The process ends by that signal.
+TEST(ScriptsTrust, AStopSignalEndsAWaitForInputOrAReader) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    for (const char* reading : {"--files0-from=-", "--restore=-"}) {
+      TempDirectory dir;
+      int input[2];
+      ASSERT_EQ(pipe(input), 0);
+      BatchRun running(dir, Batch({reading[2] == 'f' ? "--show" : "-n", reading}).from(input[0]));
+      close(input[0]);
+      waitUntilHeld(running.pid());
+      kill(running.pid(), sig);
+      EXPECT_EQ(running.finish(), 128 + sig) << reading << ": the input was still awaited";
+      close(input[1]);
+    }
+  }
+  TempDirectory dir;
+  const std::vector<std::string> names = makeFiles(dir, 99);
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  fcntl(output[0], F_SETPIPE_SZ, 4096);
+  const int capacity = fcntl(output[0], F_GETPIPE_SZ);
+  BatchRun running(dir, Batch({"--apply=J"}).files(names).to(output[1]));
+  close(output[1]);
+  int queued = 0;
+  for (const long long deadline = nowMs() + 10000; nowMs() < deadline && queued < capacity - 100; sleepMs(2))
+    ioctl(output[0], FIONREAD, &queued);
+  waitUntilHeld(running.pid());
+  kill(running.pid(), SIGTERM);
+  EXPECT_EQ(running.finish(), 128 + SIGTERM) << "the reader was still awaited";
+  std::string log;
+  char chunk[4096];
+  for (ssize_t n; (n = read(output[0], chunk, sizeof chunk)) > 0;) log.append(chunk, static_cast<std::size_t>(n));
+  close(output[0]);
+  expectOldOrNewWithLines(dir, names, log);
+  int changed = 0;
+  for (const std::string& name : names) changed += dir.read(name) == kJeepDriver;
+  EXPECT_GT(changed, 0);
+  EXPECT_LT(changed, 99);
+}
+
+// What the batch says on standard error comes after what it said before
+// on standard output, and an output that failed once is not written again.
+TEST(ScriptsTrust, StandardErrorKeepsItsPlaceAndAFailedOutputStaysFailed) {
+  TempDirectory dir;
+  dir.write("a.drv", driver());
+  dir.write("b.drv", driver());
+  const Transcript merged =
+      run(dir, Batch({"--show", "a.drv", "missing.drv", "b.drv"}).under({"sh", "-c", "exec \"$0\" \"$@\" 2>&1"}));
+  EXPECT_EQ(merged.output,
+            "a.drv        #030201  #060504  -\n"
+            "kromatik: missing.drv: no such file\n"
+            "b.drv        #030201  #060504  -\n");
+  // A limit that takes the first line and not the second: nothing after
+  // the failure is tried, not even the JSON's closing bracket.
+  Batch limited({"--apply=J", "--format=json", "a.drv", "b.drv"});
+  limited.fileSizeLimit = 60;
+  const Transcript stopped = run(dir, limited);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(dir.read("b.drv"), driver());
+  EXPECT_EQ(stopped.output.find(']'), std::string::npos) << stopped.output;
+}
+
+// 0x1F is a control like the rest: escaped in text and TSV alike.
+TEST(ScriptsTrust, UnitSeparatorIsAControlToo) {
+  TempDirectory dir;
+  dir.write("a\x1f.drv", driver());
+  EXPECT_EQ(run(dir, Batch({"--show", "a\x1f.drv"})).output, "'a'$'\\037''.drv'  #030201  #060504  -\n");
+  EXPECT_EQ(run(dir, Batch({"--show", "--format=tsv", "a\x1f.drv"})).output, "a\\x1f.drv\t#030201\t#060504\t\t\tok\n");
 }
 
 }  // namespace kromatik::e2e

@@ -1,0 +1,150 @@
+// The scripts' command line run as a script runs it: standard input,
+// output and error where the test wants them, a wrapper or a preload, a
+// file-size limit; the exit status, what went out and what was said.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/terminal_session.h"
+
+namespace kromatik::e2e {
+
+// A run of the program with its standard output where the test wants it.
+struct Batch {
+  explicit Batch(std::vector<std::string> args = {}) : arguments(std::move(args)) {}
+  Batch& under(std::vector<std::string> command) {
+    wrapper = std::move(command);
+    return *this;
+  }
+  Batch& to(int fd) {
+    outputFd = fd;
+    return *this;
+  }
+  Batch& files(const std::vector<std::string>& names) {
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    return *this;
+  }
+  // Every pwrite of the program through failing_writes.c, which acts as fault says.
+  Batch& failingWrites(const char* fault) {
+    environment.insert(environment.end(), {{"KROMATIK_TEST_PWRITE", fault},
+                                           {"LD_PRELOAD", KROMATIK_FAILING_WRITES},
+                                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}});  // the sanitizer build's runtime then comes second
+    return *this;
+  }
+  // What the harness runs: the program, or the wrapper with the program and
+  // its arguments after it.
+  Launch launchIn(const TempDirectory& dir) const {
+    Launch launch(arguments, dir.path());
+    launch.environment = environment;
+    if (!wrapper.empty()) {
+      launch.program = wrapper.front();
+      launch.arguments.insert(launch.arguments.begin(), programPath());
+      launch.arguments.insert(launch.arguments.begin(), wrapper.begin() + 1, wrapper.end());
+    }
+    return launch;
+  }
+
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::string> wrapper;
+  Batch& from(int fd) {
+    inputFd = fd;
+    return *this;
+  }
+  Batch& with(const char* name, const char* value) {
+    environment.emplace_back(name, value);
+    return *this;
+  }
+  static constexpr int kClosed = -2;
+  int outputFd = -1;  // standard output; -1 for a file the transcript reads, kClosed for none
+  int inputFd = -1;   // standard input; -1 for /dev/null
+  long fileSizeLimit = -1;  // bytes
+};
+
+inline long long nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+inline void sleepMs(int ms) {
+  timespec pause{0, ms * 1'000'000L};
+  nanosleep(&pause, nullptr);
+}
+
+class BatchRun {
+ public:
+  BatchRun(const TempDirectory& dir, const Batch& batch) {
+    const std::string outputPath = scratch_.path() + "/output", errorPath = scratch_.path() + "/errors";
+    pid_ = fork();
+    if (pid_ != 0) return;
+    setsid();
+    const int in = batch.inputFd >= 0 ? batch.inputFd : open("/dev/null", O_RDONLY);
+    const int out = batch.outputFd >= 0 ? batch.outputFd : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (batch.outputFd == Batch::kClosed) close(1);
+    if (batch.fileSizeLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(batch.fileSizeLimit), static_cast<rlim_t>(batch.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execLaunch(batch.launchIn(dir));
+  }
+  ~BatchRun() {
+    if (!status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+  // The exit status, 128 plus the signal for one that ended it.
+  int finish() {
+    const long long deadline = nowMs() + 20000;
+    while (!status_) {
+      int raw = 0;
+      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      } else if (nowMs() > deadline) {
+        kill(pid_, SIGKILL);
+      } else {
+        sleepMs(2);
+      }
+    }
+    return *status_;
+  }
+  Transcript transcript() {
+    Transcript t;
+    t.status = finish();
+    t.output = scratch_.read("output");
+    t.errors = scratch_.read("errors");
+    return t;
+  }
+
+ private:
+  TempDirectory scratch_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+inline Transcript run(const TempDirectory& dir, const Batch& batch) { return BatchRun(dir, batch).transcript(); }
+
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace kromatik::e2e
