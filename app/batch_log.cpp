@@ -29,7 +29,7 @@ LogLine checkedChange(ApplyLine change) {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+constexpr std::string_view kByteOrderMarkBytes = "\xef\xbb\xbf";
 
 // Text and TSV, a line at a time: a line with a tab is TSV (neither
 // format writes a raw tab inside a name).
@@ -57,7 +57,7 @@ LogReading readLines(std::string_view log, std::size_t& understood) {
 }  // namespace
 
 LogReading readApplyLog(std::string_view log) {
-  if (log.substr(0, kByteOrderMark.size()) == kByteOrderMark) log.remove_prefix(kByteOrderMark.size());
+  if (log.substr(0, kByteOrderMarkBytes.size()) == kByteOrderMarkBytes) log.remove_prefix(kByteOrderMarkBytes.size());
   const std::size_t first = log.find_first_not_of(" \t\r\n");
   std::size_t understood = 0;
   if (first == std::string_view::npos || log[first] != '[') return readLines(log, understood);

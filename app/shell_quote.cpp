@@ -1,5 +1,7 @@
 #include "app/shell_quote.h"
 
+#include <array>
+
 #include "core/utf8.h"
 
 namespace kromatik {
@@ -16,20 +18,34 @@ constexpr std::string_view kSpecialInDoubleQuotes = "\"$\\`!";
 template <typename Visit>
 void forEachPart(std::string_view name, Visit visit) {
   while (!name.empty()) {
+    const auto byte = static_cast<unsigned char>(name.front());
+    if (byte >= 0x20 && byte < 0x7F) {  // most of every name: no decoding
+      visit(name.substr(0, 1), true);
+      name.remove_prefix(1);
+      continue;
+    }
     char32_t code = 0;
     std::size_t length = utf8Character(name, code);
-    const bool printable = length > 0 && !isControlCode(code);
+    // U+FEFF too: at a log's start a reader takes it for a byte-order mark.
+    const bool printable = length > 0 && !isControlCode(code) && code != kByteOrderMark;
     if (!printable && length == 0) length = 1;
     visit(name.substr(0, length), printable);
     name.remove_prefix(length);
   }
 }
 
+// kSpecial as a table, for the one test that every character of a name meets.
+constexpr std::array<bool, 128> kSpecialTable = [] {
+  std::array<bool, 128> table{};
+  for (const char c : kSpecial) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 bool needsQuotes(std::string_view name) {
   if (name.empty() || name.front() == '#' || name.front() == '~') return true;
   bool needs = false;
   forEachPart(name, [&](std::string_view part, bool printable) {
-    needs = needs || !printable || (part.size() == 1 && kSpecial.find(part.front()) != std::string_view::npos);
+    needs = needs || !printable || (part.size() == 1 && kSpecialTable[static_cast<unsigned char>(part.front())]);
   });
   return needs;
 }
@@ -142,6 +158,12 @@ std::string shellQuoted(std::string_view name) {
 }
 
 std::optional<std::string> takeShellQuoted(std::string_view& text) {
+  // Most names need no quotes: such a word is its own name.
+  const std::string_view plain = text.substr(0, text.find(' '));
+  if (!plain.empty() && !needsQuotes(plain)) {
+    text.remove_prefix(plain.size());
+    return std::string(plain);
+  }
   const std::size_t end = wordEnd(text);
   if (end == std::string_view::npos || end == 0) return std::nullopt;
   const std::string_view word = text.substr(0, end);

@@ -2,7 +2,8 @@
 // where nothing in it needs quoting, else in single quotes (double quotes
 // for a name whose only special character is a single quote), with each
 // control character, and each byte that is no part of a UTF-8 character,
-// as a $'...' escape. So the text is exact, safe on a terminal (no raw
+// as a $'...' escape. Unlike ls, U+FEFF is escaped too: a log that began
+// with it would be read as one that begins with a byte-order mark. So the text is exact, safe on a terminal (no raw
 // control byte) and can be pasted into a shell. Written and read here.
 #pragma once
 

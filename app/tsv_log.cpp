@@ -71,7 +71,7 @@ std::string tsvField(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\\': out += "\\\\"; break;
       default:
-        if (isControlCode(code)) {
+        if (isControlCode(code) || code == kByteOrderMark) {  // at a log's start, U+FEFF would be taken for its mark
           for (std::size_t i = 0; i < length; ++i) escapeByte(static_cast<unsigned char>(text[i]));
         } else {
           out.append(text.substr(0, length));

@@ -1,7 +1,8 @@
 // The TSV format: tab-separated fields, each with the usual escapes (\t,
 // \n, \r, \\, and \xHH for any other control byte and for a byte that is
-// no part of a UTF-8 character), so a field never holds a raw tab or line
-// end. --apply's row is FILE, BEFORE, AFTER and "written" or "not written"
+// no part of a UTF-8 character, and for U+FEFF, which at a log's start
+// would be taken for its byte-order mark), so a field never holds a raw
+// tab or line end. --apply's row is FILE, BEFORE, AFTER and "written" or "not written"
 // (older logs have no fourth field), a failed file's FILE, three empty
 // fields and the reason; both are read back here.
 #pragma once

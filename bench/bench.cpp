@@ -266,8 +266,76 @@ void batchFigures(const std::string& floorPath) {
       "the arguments themselves are ~200 kB");
 }
 
+// --restore of a 1,000,000-line log in each format, over 1,000 files named
+// a thousand times each (the last line of each puts it back, the others
+// find it so already): the whole restore once, and the reading alone (a
+// dry run's lines, which touch no file), median of 3.
+void restoreFigures() {
+  constexpr int kFiles = 1000, kLines = 1000000;
+  TempDirectory scratch;
+  const std::string input = scratch.write("input", "");
+  for (const char* format : {"text", "tsv", "json"}) {
+    const std::string f = format;
+    std::string log, dry;
+    log.reserve(110u * kLines);
+    if (f == "json") log = "[\n";
+    for (int i = 0; i < kLines; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "driver%04d.drv", i % kFiles);
+      if (f == "text") {
+        log += std::string(name) + "  #030201/#060504 -> #00503C/#AAA078\n";
+      } else if (f == "tsv") {
+        log += std::string(name) + "\t#030201/#060504\t#00503C/#AAA078\twritten\n";
+      } else {
+        log += std::string(i == 0 ? "  " : ",\n  ") + "{\"file\": \"" + name +
+               "\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\", \"written\": true}";
+      }
+    }
+    if (f == "json") log += "\n]\n";
+    dry = log;
+    const std::string from = f == "text" ? "\n" : f == "tsv" ? "\twritten\n" : "\"written\": true";
+    const std::string to = f == "text" ? "  (dry run: not written)\n" : f == "tsv" ? "\tnot written\n" : "\"written\": false";
+    std::string edited;
+    edited.reserve(dry.size() + 30u * kLines);
+    for (std::size_t at = 0;;) {
+      const std::size_t next = dry.find(from, at);
+      edited.append(dry, at, next == std::string::npos ? std::string::npos : next - at);
+      if (next == std::string::npos) break;
+      edited += to;
+      at = next + from.size();
+    }
+    const std::string logPath = scratch.write("log." + f, log), dryPath = scratch.write("dry." + f, edited);
+    // Given back before the runs: a forked child counts the pages it shares
+    // with the benchmark in its peak until its exec.
+    std::string().swap(log);
+    std::string().swap(dry);
+    std::string().swap(edited);
+    TempDirectory dir;
+    for (int i = 0; i < kFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "driver%04d.drv", i);
+      std::string bytes(96, 'd');
+      bytes.replace(72, 3, std::string("\x3c\x50\x00", 3));
+      bytes.replace(76, 3, std::string("\x78\xa0\xaa", 3));
+      dir.write(name, bytes);
+    }
+    const RunCost whole = timedRun({programPath(), "--restore=" + logPath}, dir.path(), input);
+    std::vector<double> reading;
+    long readingKb = 0;
+    for (int i = 0; i < 3; ++i) {
+      const RunCost cost = timedRun({programPath(), "--restore=" + dryPath}, dir.path(), input);
+      reading.push_back(cost.ms);
+      readingKb = cost.peakKb;
+    }
+    row(("--restore, 1,000,000 lines of " + f).c_str(), num(whole.ms / 1000, 2) + " s, " + std::to_string(whole.peakKb / 1024) + " MB",
+        "1,000 files; target <= 1.5 x before");
+    row("  the reading alone", num(spread(reading).median, 0) + " ms, " + std::to_string(readingKb / 1024) + " MB",
+        "a dry run's lines, median of 3");
+  }
+}
+
 // The parts to run: all, or those KROMATIK_BENCH names (blank-separated:
-// screens edits startup idle folder paste batch).
+// screens edits startup idle folder paste batch restore).
 bool wanted(const char* part) {
   const char* chosen = std::getenv("KROMATIK_BENCH");
   if (chosen == nullptr || *chosen == '\0') return true;
@@ -608,5 +676,6 @@ int main(int argc, char** argv) {
   if (wanted("folder")) bigFolderFigures();
   if (wanted("paste")) pasteFigures();
   if (wanted("batch") && !tools.batchFloor.empty()) batchFigures(tools.batchFloor);
+  if (wanted("restore")) restoreFigures();
   return 0;
 }

@@ -16,6 +16,9 @@ std::size_t utf8Character(std::string_view text, char32_t& code);
 // Whether the text is well-formed throughout.
 bool isUtf8(std::string_view text);
 
+// U+FEFF: at the start of a text, the mark that says it is UTF-8.
+constexpr char32_t kByteOrderMark = 0xFEFF;
+
 // A C0 or C1 control or DEL: what a terminal acts on instead of showing.
 constexpr bool isControlCode(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 

@@ -61,7 +61,8 @@ void expectSame(const ApplyLine& got, const ApplyLine& wanted, const std::string
 }
 
 TEST(BatchLog, EveryFormatGivesEveryNameBackExactly) {
-  const std::vector<std::string> names = awkwardNames(42, 400);
+  std::vector<std::string> names = awkwardNames(42, 400);
+  names.insert(names.begin(), "\xef\xbb\xbf" "a.drv");  // first: not to be taken for the log's byte-order mark
   std::vector<ApplyLine> lines;
   for (std::size_t i = 0; i < names.size(); ++i) lines.push_back(lineFor(names[i], static_cast<int>(i)));
   std::size_t width = 0;

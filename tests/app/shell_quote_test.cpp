@@ -38,6 +38,8 @@ TEST(ShellQuote, AsLsQuotesAndReadBack) {
       {"a\nb", "'a'$'\\n''b'"},
       {"\xed\xa0\x80", "''$'\\355\\240\\200'"},
       {"\xe6\x97\xa5", "\xe6\x97\xa5"},
+      // Not as ls: U+FEFF, which at a log's start is its byte-order mark.
+      {"\xef\xbb\xbf" "a", "''$'\\357\\273\\277''a'"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shellQuoted(c.name), c.quoted) << c.name;
