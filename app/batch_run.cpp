@@ -345,10 +345,14 @@ std::string batchUsage(std::string_view helpSwitches) {
          "Options may stand anywhere, take their value after '=' or a blank, and may\n"
          "be shortened while they stay unambiguous; their names are in lower case.\n"
          "FILE is a host path. --apply prints each file's colours before and after,\n"
-         "each line out before its file is written. Exit status: 0 when every file\n"
-         "was done, 1 when any failed or a line could not be written (the batch\n"
-         "stops there), 2 for a usage error. SIGINT, SIGTERM and SIGHUP stop it\n"
-         "after the file in hand.\n";
+         "each line out before its file is written: keep it in a file to undo the\n"
+         "run. Every format gives names back exactly: text quotes a name as ls does\n"
+         "in its shell-escape style, TSV escapes a field (\\t \\n \\r \\\\ \\xHH).\n"
+         "--restore names each line it cannot read and restores the others.\n"
+         "Exit status: 0 when every file was done, 1 when any failed, a line could\n"
+         "not be written (the batch stops there) or a log line was not understood,\n"
+         "2 for a usage error. SIGINT, SIGTERM and SIGHUP stop it after the file in\n"
+         "hand, or at once while it waits for input or for a reader.\n";
 }
 
 int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output, std::string_view usageText,
