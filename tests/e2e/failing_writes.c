@@ -7,7 +7,9 @@
            goes on;
      short this pwrite writes only its first three bytes and the next one
            fails with ENOSPC, as on a disk that fills in the middle; the
-           ones after that write as asked. */
+           ones after that write as asked.
+   KROMATIK_TEST_WRITE="N": the Nth write to standard output fails with
+   EIO, writing nothing; the others write as asked. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -63,4 +65,20 @@ ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
 
 ssize_t pwrite64(int fd, const void* bytes, size_t count, off_t offset) {
   return through("pwrite64", fd, bytes, count, offset);
+}
+
+typedef ssize_t (*WriteFn)(int, const void*, size_t);
+
+static int writes;
+
+ssize_t write(int fd, const void* bytes, size_t count) {
+  const char* asked = getenv("KROMATIK_TEST_WRITE");
+  if (fd == 1 && asked && ++writes == atoi(asked)) {
+    errno = EIO;
+    return -1;
+  }
+  WriteFn real;
+  void* found = dlsym(RTLD_NEXT, "write");
+  memcpy(&real, &found, sizeof real);
+  return real(fd, bytes, count);
 }

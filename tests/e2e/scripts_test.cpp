@@ -217,6 +217,11 @@ TEST(ScriptsOptions, AnywhereAbbreviatedGroupedAndEndedByTwoDashes) {
   const Transcript tail = run(dir, {"--", "car.drv"});
   EXPECT_NE(tail.output.find("-- CAR.DRV"), std::string::npos) << tail.output;
   EXPECT_EQ(dir.read("car.drv"), driver());
+  // An option's word after "--" is the tail's too, not an option.
+  const Transcript optionLike = run(dir, {"--", "--apply=J", "car.drv"});
+  EXPECT_NE(optionLike.output.find("-- --APPLY=J CAR.DRV"), std::string::npos) << optionLike.output;
+  EXPECT_EQ(optionLike.errors, "");
+  EXPECT_EQ(dir.read("car.drv"), driver());
 }
 
 // TSV and JSON carry a row for every file named, a failed one with its

@@ -451,14 +451,14 @@ TEST(ScriptsTrust, StandardErrorKeepsItsPlaceAndAFailedOutputStaysFailed) {
             "a.drv        #030201  #060504  -\n"
             "kromatik: missing.drv: no such file\n"
             "b.drv        #030201  #060504  -\n");
-  // A limit that takes the first line and not the second: nothing after
-  // the failure is tried, not even the JSON's closing bracket.
-  Batch limited({"--apply=J", "--format=json", "a.drv", "b.drv"});
-  limited.fileSizeLimit = 60;
-  const Transcript stopped = run(dir, limited);
+  // The first write fails once (the line kept before a failure's words):
+  // nothing after it goes out, though the writes after would go through.
+  Batch once({"--show", "--format=json", "a.drv", "missing.drv", "b.drv"});
+  once.failingWrites("0 none").with("KROMATIK_TEST_WRITE", "1");
+  const Transcript stopped = run(dir, once);
   EXPECT_EQ(stopped.status, 1);
-  EXPECT_EQ(dir.read("b.drv"), driver());
-  EXPECT_EQ(stopped.output.find(']'), std::string::npos) << stopped.output;
+  EXPECT_EQ(stopped.output, "");
+  EXPECT_EQ(stopped.errors, "kromatik: missing.drv: no such file\nkromatik: standard output: Input/output error; stopped\n");
 }
 
 // 0x1F is a control like the rest: escaped in text and TSV alike.

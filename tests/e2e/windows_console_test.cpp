@@ -2,6 +2,8 @@
 // console: the same rows, cursor and file bytes as on Linux. Runs when
 // KROMATIK_WINDOWS_EXE names the exe (tools/test sets it, with a wine
 // prefix of its own in KROMATIK_WINEPREFIX).
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -188,12 +190,17 @@ TEST_F(WindowsConsole, TheScriptsExpandTheirOwnPatternsAndTakeNamesBeyondAscii) 
   const Transcript onLinux = runRedirected(
       Launch({"--show", "b.drv", "caf\xc3\xa9.drv", "my car.drv", "my *.drv", "x*.zz", "caf\xc3\xa9.drv"}, dir_.path()),
       "");
-  EXPECT_EQ(onLinux.errors, "kromatik: my *.drv: no such file\nkromatik: x*.zz: no such file\n");
+  EXPECT_EQ(onLinux.errors, "kromatik: 'my *.drv': no such file\nkromatik: 'x*.zz': no such file\n");
   // Text written on Windows ends its lines in CR LF.
   const auto lf = [](std::string text) { return std::erase(text, '\r'), text; };
   EXPECT_EQ(lf(onWindows.output), onLinux.output);
   EXPECT_EQ(lf(onWindows.errors), onLinux.errors);
   EXPECT_EQ(onWindows.status, onLinux.status);
+  // A pattern in a folder keeps its folder in the names it gives.
+  mkdir((dir_.path() + "/sub").c_str(), 0755);
+  dir_.write("sub/a.drv", driver());
+  const Transcript inFolder = runRedirected(underWine({"--show", "sub\\*.drv"}, dir_.path()), "", kWineStartMs);
+  EXPECT_EQ(inFolder.output.substr(0, 13), "'sub\\a.drv'  ") << inFolder.output << inFolder.errors;
   // The help switches as cmd takes them: bare, as cmd keeps quotes.
   const Transcript help = runRedirected(underWine({"--help"}, dir_.path()), "", kWineStartMs);
   EXPECT_NE(help.output.find("\n/?, ?, HELP, -?, -HELP and /HELP show the usage screen."), std::string::npos)
