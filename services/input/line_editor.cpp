@@ -222,10 +222,13 @@ void LineEditor::write(std::string_view chars) {
 void LineEditor::placeCursor() {
   if (!screen_) return;
   cursorAt(position_);
-  // Past a full row the cursor shows at the next row's start; on the
-  // window's last row it stays at the edge, as writing there scrolls
-  // nothing until the next character.
-  if (screen_->column() > ScreenModel::kColumns && screen_->row() < ScreenModel::kWindowBottom) screen_->newLine();
+  // At the line's end after a full row the cursor stands past the right
+  // edge, on every row alike: the next character, or Enter's line end,
+  // moves it down one row. Inside the line it stands on the character at
+  // the next row's start.
+  if (screen_->column() > ScreenModel::kColumns && position_ < line_.size() &&
+      screen_->row() < ScreenModel::kWindowBottom)
+    screen_->newLine();
   followScrolls();
 }
 

@@ -297,3 +297,32 @@ TEST(LineInputRuns, ManyCharactersInOrOutMidLineShiftTheRowByTheirCount) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// An entry that ends exactly in column 80 leaves the cursor past the right
+// edge, shown on its last character, and Enter's line end moves down one
+// row only: on the file prompt's row as on the menu's, with no scroll.
+TEST_F(LineInput, AnEntryEndingInColumn80AddsNoRow) {
+  session_->send("a," + std::string(76, 'b'));
+  session_->settle();
+  EXPECT_EQ(session_->cursor(), std::make_pair(6, 80));
+  session_->send("\r");
+  // The file prompt's form: the entry's line end, a line end, the words.
+  ASSERT_TRUE(session_->waitForRow(8, "Redo from start")) << session_->screenText();
+  EXPECT_EQ(session_->row(7), "");
+  EXPECT_EQ(session_->row(9), "?");
+  session_->send(std::string(78, 'c'));
+  session_->settle();
+  EXPECT_EQ(session_->cursor(), std::make_pair(9, 80));
+  session_->send("\x1b");  // Esc: the entry erased
+  session_->settle();
+  toMenu();
+  const std::string title = session_->row(1);
+  session_->send("a," + std::string(40, 'z') + "\r");
+  ASSERT_TRUE(session_->waitForRow(23, "Redo from start")) << session_->screenText();
+  EXPECT_EQ(session_->row(24), "Choose driver color scheme or option?");
+  EXPECT_EQ(session_->row(1), title) << "the screen scrolled";
+}
+
+}  // namespace kromatik::e2e

@@ -155,6 +155,35 @@ TEST(LineEditor, EchoWrapsAndScrollsLikeConsoleOutput) {
   EXPECT_EQ(e.row(24), "789");
 }
 
+// An entry that ends exactly in column 80 leaves the cursor past the right
+// edge on every row, so Enter's line end moves down one row only; inside
+// the line the cursor stands on the character at the next row's start.
+TEST(LineEditor, AnEntryEndingInColumn80LeavesTheCursorPastTheEdgeOnEveryRow) {
+  const struct {
+    int row, column;
+    std::size_t length;
+  } cases[] = {{1, 3, 78}, {7, 3, 78}, {8, 3, 158}, {22, 41, 40}, {23, 1, 80}, {24, 3, 78}, {12, 3, 77}, {12, 3, 79}};
+  for (const auto& c : cases) {
+    Editing e(c.row, c.column);
+    e.type(std::string(c.length, 'z'));
+    const std::size_t end = static_cast<std::size_t>(c.column) - 1 + c.length;  // cells from the row's start
+    const int lastRow = std::min<int>(c.row + static_cast<int>((end - 1) / 80), 24);  // of the last character
+    EXPECT_EQ(e.screen.row(), lastRow) << c.row << " " << c.length;
+    EXPECT_EQ(e.screen.column(), static_cast<int>((end - 1) % 80) + 2) << c.row << " " << c.length;
+    EXPECT_EQ(e.key(chr(13)).action, LineEditor::Action::kAccept);
+    const std::uint64_t scrolls = e.screen.scrollCount();
+    e.screen.newLine();
+    EXPECT_EQ(e.screen.row(), std::min(lastRow + 1, 24)) << c.row << " " << c.length << ": one row down";
+    EXPECT_EQ(e.screen.scrollCount() - scrolls, lastRow == 24 ? 1u : 0u) << c.row << " " << c.length;
+  }
+  // Back inside the line, onto the first character of the next row.
+  Editing e(7, 3);
+  e.type(std::string(100, 'y'));
+  for (int i = 0; i < 22; ++i) e.key(ext(scan::kLeft));
+  EXPECT_EQ(e.screen.row(), 8);
+  EXPECT_EQ(e.screen.column(), 1);
+}
+
 TEST(LineEditor, EntryStartsOnTheNextRowWhenThePromptFilledItsRow) {
   ScreenModel m;
   m.clear();
