@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 
 #include "host/host_terminal.h"
 
@@ -27,11 +28,19 @@ std::atomic<int> endingSignal{0};  // the first signal that ends the program
 std::atomic<bool> ending{false};   // a signal came that ends the program soon
 std::atomic<bool> breakPending{false};  // a break the main line has not taken yet
 std::atomic<bool> continued{false};     // continued after a stop the program did not ask for
-int restoreFd = -1;
-int restoreOwnFd = -1;  // a non-blocking description of restoreFd's terminal, opened beforehand
-termios restoreSettings;
-bool haveRestoreSettings = false;
-char restoreBytes[128];
+// What a fatal signal restores. Two of them: an update fills the one not
+// in use and then makes it the one in use, so a handler that interrupts
+// the update finds a whole restore, the old or the new; the bytes are as
+// long as the terminal's entry and its answers make them.
+struct EmergencyRestore {
+  int fd = -1;
+  int ownFd = -1;  // a non-blocking description of fd's terminal, opened beforehand
+  bool haveSettings = false;
+  termios settings{};
+  std::string bytes;
+};
+EmergencyRestore restores[2];
+std::atomic<int> restoreInUse{0};
 
 void raiseFlag(unsigned bit) {
   raised.fetch_or(bit);
@@ -76,10 +85,10 @@ long long monotonicMs() {
 // its own (the shared one stays as the shell has it), for 100 ms at most: a
 // terminal that does not drain must not keep a dying process alive. It was
 // opened beforehand: nothing is looked up by name now.
-void writeRestoreBytes() {
-  const int fd = restoreOwnFd >= 0 ? restoreOwnFd : restoreFd;
-  const char* bytes = restoreBytes;
-  std::size_t left = strlen(restoreBytes);
+void writeRestoreBytes(const EmergencyRestore& restore) {
+  const int fd = restore.ownFd >= 0 ? restore.ownFd : restore.fd;
+  const char* bytes = restore.bytes.data();
+  std::size_t left = restore.bytes.size();
   const long long deadline = monotonicMs() + kFatalWriteWaitMs;
   while (left > 0) {
     const long long wait = deadline - monotonicMs();
@@ -108,11 +117,12 @@ int ownDescriptionOf(int fd) {
 }
 
 void onFatalSignal(int sig) {
-  if (restoreFd >= 0) {
+  const EmergencyRestore& restore = restores[restoreInUse.load()];
+  if (restore.fd >= 0) {
     const int saved = errno;
     // At once, not after the output drains: it may never drain.
-    if (haveRestoreSettings) tcsetattr(restoreFd, TCSANOW, &restoreSettings);
-    writeRestoreBytes();
+    if (restore.haveSettings) tcsetattr(restore.fd, TCSANOW, &restore.settings);
+    writeRestoreBytes(restore);
     errno = saved;
   }
   signal(sig, SIG_DFL);
@@ -229,16 +239,19 @@ void sleepWhole(int ms) {
 }
 
 void setEmergencyRestore(int fd, const termios* settings, const char* bytes) {
-  haveRestoreSettings = false;
-  if (settings) restoreSettings = *settings;
-  haveRestoreSettings = settings != nullptr;
-  strncpy(restoreBytes, bytes, sizeof restoreBytes - 1);
-  restoreBytes[sizeof restoreBytes - 1] = '\0';
-  if (fd != restoreFd) {
-    if (restoreOwnFd >= 0) close(restoreOwnFd);
-    restoreOwnFd = ownDescriptionOf(fd);
-  }
-  restoreFd = fd;
+  const int inUse = restoreInUse.load();
+  EmergencyRestore& old = restores[inUse];
+  EmergencyRestore& next = restores[1 - inUse];
+  next.fd = fd;
+  // The terminal opened anew only for a new descriptor, and before it is in use.
+  next.ownFd = fd == old.fd ? old.ownFd : ownDescriptionOf(fd);
+  next.haveSettings = settings != nullptr;
+  if (settings) next.settings = *settings;
+  next.bytes = bytes;
+  restoreInUse.store(1 - inUse);
+  // Out of use now: its descriptor is the new one's, or closed.
+  if (old.ownFd >= 0 && old.ownFd != next.ownFd) close(old.ownFd);
+  old.fd = old.ownFd = -1;
 }
 
 }  // namespace kromatik

@@ -162,10 +162,16 @@ void PosixTerminal::enterRawMode() {
   if (modeFd_ == screenFd_ || (inputTty_ && (outputTty_ || dumb_))) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(modeFd_, TCSANOW, &raw) != 0) return;  // nothing of ours is out yet to drain
-  rawSettings_ = raw;
+  // Armed before the terminal changes: a fatal signal at any moment after
+  // finds the settings to put back (one before it finds them as they are).
   raw_ = true;
   armEmergencyRestore();
+  if (tcsetattr(modeFd_, TCSANOW, &raw) != 0) {  // nothing of ours is out yet to drain
+    raw_ = false;
+    kromatik::setEmergencyRestore(-1, nullptr, "");
+    return;
+  }
+  rawSettings_ = raw;
 }
 
 void PosixTerminal::armEmergencyRestore() {

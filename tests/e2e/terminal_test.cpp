@@ -172,9 +172,10 @@ TEST(Terminal, AFatalSignalStillRestoresTheTerminal) {
 }
 
 // Whatever ends the program, the terminal's line settings are as they were
-// before it started: a fault or a quit at a key wait, and a rare signal that
-// comes the moment the terminal is raw, before any handler of it is in
-// (early_signal.c sends it there).
+// before it started: a fault or a quit at a key wait, a rare signal that
+// comes the moment the terminal is raw, before any handler of it is in, a
+// fault or a quit at that moment and at the moment the program opens
+// /dev/tty (early_signal.c sends each there).
 TEST(Terminal, EveryEndingSignalLeavesThePtySettingsAsTheyWere) {
   const auto lineFlags = [](const termios& t) {
     return std::make_tuple(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), t.c_iflag & (ICRNL | IXON), t.c_oflag & OPOST);
@@ -182,7 +183,16 @@ TEST(Terminal, EveryEndingSignalLeavesThePtySettingsAsTheyWere) {
   const struct {
     int sig;
     bool early;
-  } cases[] = {{SIGSEGV, false}, {SIGQUIT, false}, {SIGUSR2, true}, {SIGALRM, true}, {SIGRTMIN + 1, true}};
+    const char* when = "KROMATIK_TEST_SIGNAL_WHEN_RAW";
+  } cases[] = {{SIGSEGV, false},
+               {SIGQUIT, false},
+               {SIGUSR2, true},
+               {SIGALRM, true},
+               {SIGRTMIN + 1, true},
+               {SIGQUIT, true},
+               {SIGSEGV, true},
+               {SIGQUIT, true, "KROMATIK_TEST_SIGNAL_AT_TTY"},
+               {SIGSEGV, true, "KROMATIK_TEST_SIGNAL_AT_TTY"}};
   // What a pseudo-terminal starts with, as the harness's does (read from
   // one of its own: the program may have changed the session's already).
   int master = -1, slave = -1;
@@ -195,7 +205,7 @@ TEST(Terminal, EveryEndingSignalLeavesThePtySettingsAsTheyWere) {
   for (const auto& c : cases) {
     Launch launch({"/?"});
     if (c.early)
-      launch.with("KROMATIK_TEST_SIGNAL_WHEN_RAW", std::to_string(c.sig))
+      launch.with(c.when, std::to_string(c.sig))
           .with("LD_PRELOAD", KROMATIK_EARLY_SIGNAL)
           .with("ASAN_OPTIONS", "verify_asan_link_order=0");
     TerminalSession session(launch);
@@ -207,7 +217,7 @@ TEST(Terminal, EveryEndingSignalLeavesThePtySettingsAsTheyWere) {
     EXPECT_EQ(session.waitForExit(), 128 + c.sig) << c.sig;
     termios after{};
     ASSERT_EQ(tcgetattr(session.masterFd(), &after), 0);
-    EXPECT_EQ(lineFlags(after), lineFlags(before)) << "signal " << c.sig << (c.early ? " at raw mode" : " at a key wait");
+    EXPECT_EQ(lineFlags(after), lineFlags(before)) << "signal " << c.sig << (c.early ? std::string(" at ") + c.when : std::string(" at a key wait"));
   }
 }
 

@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "host/host_terminal.h"
@@ -79,6 +82,37 @@ TEST(PosixSignals, ASleepIsNotCutShortBySignals) {
   interrupter.join();
   wakeAndTake();
   EXPECT_GE(slept, std::chrono::milliseconds(200));
+}
+
+}  // namespace kromatik
+
+namespace kromatik {
+
+// A fatal signal writes the whole emergency restore, however long the
+// terminal's entry and its answers make it, and the one last armed.
+TEST(PosixSignals, AFatalSignalWritesTheWholeRestore) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::string restore;
+  for (int i = 0; i < 60; ++i) restore += "\x1b]12;rgb:ffff/ffff/ffff\x07";  // 1,500 bytes
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    installSignalHandlers();
+    setEmergencyRestore(out[1], nullptr, "an earlier restore");
+    setEmergencyRestore(out[1], nullptr, restore.c_str());
+    raise(SIGQUIT);
+    _exit(0);
+  }
+  close(out[1]);
+  std::string written;
+  char chunk[4096];
+  for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) written.append(chunk, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT);
+  EXPECT_EQ(written, restore);
 }
 
 }  // namespace kromatik
