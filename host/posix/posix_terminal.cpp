@@ -25,8 +25,9 @@ namespace kromatik {
 namespace {
 
 constexpr int kCursorReplyWaitMs = 200;
-// How long the end waits for the terminal's last answers; a terminal that
-// answers nothing costs this once.
+// How long after its questions the terminal's answers may still come: the
+// end waits for them until then, and not at all once that has passed (a
+// terminal that has not answered in that time answers nothing).
 constexpr int kLastAnswersWaitMs = 1000;
 
 constexpr int kEndingWriteWaitMs = 100;
@@ -186,6 +187,7 @@ void PosixTerminal::armRareSignals() {
 void PosixTerminal::showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
   if (screenFd_ < 0) return;
   screen_->show(model, cursorVisible, shape);
+  if (askedAtMs_ == 0 && screen_->awaitingReplies()) askedAtMs_ = monotonicMs();  // the questions are out
   if (!pendingBells_.empty()) write({});
   if (std::string restore = screen_->emergencyRestore(); restore != emergency_) {
     emergency_ = std::move(restore);
@@ -197,9 +199,10 @@ void PosixTerminal::handBackScreen(const ScreenModel& model) {
   if (screenFd_ < 0) return;
   // The answers about the cursor may still be on their way in, over a
   // slow link too: take them in, up to the device attributes that end
-  // them (keys typed with them at the very end are dropped), so that the
-  // cursor is given back as it was and nothing reaches the shell.
-  const long long deadline = monotonicMs() + kLastAnswersWaitMs;
+  // them, while they may still come (keys typed meanwhile are dropped:
+  // they came after the quit), so that the cursor is given back as it
+  // was and nothing reaches the shell.
+  const long long deadline = askedAtMs_ + kLastAnswersWaitMs;
   for (std::vector<Key> dropped; screen_->awaitingReplies();) {
     const long long left = deadline - monotonicMs();
     if (left <= 0 || readKeys(dropped, static_cast<int>(left)) == InputEvent::kEnd) break;

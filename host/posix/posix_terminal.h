@@ -70,6 +70,7 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   std::unique_ptr<VtScreen> screen_;
   std::unique_ptr<VtKeyboard> keyboard_;
   std::string emergency_;
+  long long askedAtMs_ = 0;  // when the questions to the terminal went out
   std::vector<Key> typedWhileAsking_;  // keys that came in while the cursor was asked for
   std::string pendingBells_;  // rung with the next write to the screen
   bool rareSignalsArmed_ = false;

@@ -285,6 +285,29 @@ TEST(Terminal, TheAnswersNeverReachTheShell) {
   }
 }
 
+// A terminal that never answers (its device attributes neither): once
+// the answers' time after the questions is over, the end waits for none,
+// and what is typed after the quit reaches the shell.
+TEST(Terminal, KeysAfterTheQuitReachTheShellOnceNoAnswerCanCome) {
+  TempDirectory dir;
+  Launch launch({"-c", "\"$0\"; stty -icanon -echo min 0 time 10; cat -v > leftover", programPath()}, dir.path());
+  launch.program = "/bin/sh";
+  launch.emulatorAnswers = false;
+  TerminalSession session(launch);
+  ASSERT_TRUE(session.waitForRow(6, "?")) << session.screenText();
+  ASSERT_TRUE(session.waitUntil([&] { return session.output().find("\x1b[c") != std::string::npos; }));
+  // Past the second in which answers may come, counted from the questions.
+  timespec pause{1, 200'000'000L};
+  nanosleep(&pause, nullptr);
+  session.send("QUIT\r");
+  // Typed a moment later, as a user types on: read in a read of its own.
+  timespec moment{0, 50'000'000L};
+  nanosleep(&moment, nullptr);
+  session.send("echo typed");
+  EXPECT_EQ(session.waitForExit(5000), 0);
+  EXPECT_EQ(dir.read("leftover"), "echo typed");
+}
+
 // GNU screen prints a DCS question's body as text on the terminal outside:
 // inside it (its STY, or a screen TERM that is not tmux's) nothing is asked.
 TEST(Terminal, NoCursorQuestionsInsideGnuScreen) {
