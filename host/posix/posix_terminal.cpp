@@ -276,6 +276,7 @@ InputEvent PosixTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
     typedWhileAsking_.clear();
     return InputEvent::kInput;
   }
+  keyboard_->answersAwaitedUntil(screen_->awaitingReplies() ? askedAtMs_ + kLastAnswersWaitMs : 0);
   const InputEvent event = keyboard_->readKeys(keys, timeoutMs);
   for (const TerminalReply& reply : keyboard_->popReplies()) screen_->takeReply(reply);
   return event;

@@ -1,5 +1,7 @@
 #include "host/vt/vt_keyboard.h"
 
+#include <algorithm>
+
 namespace kromatik {
 
 InputEvent VtKeyboard::readKeys(std::vector<Key>& keys, int timeoutMs) {
@@ -10,14 +12,15 @@ InputEvent VtKeyboard::readKeys(std::vector<Key>& keys, int timeoutMs) {
   decoder_.feed(bytes, static_cast<std::size_t>(count), keys);
   // A sequence cut short waits for its rest, afresh after every byte that
   // comes; a lone ESC that nothing follows is the Esc key.
-  long long deadline = source_.nowMs() + kEscapeWaitMs;
+  const auto waitFromNow = [&] { return std::max(source_.nowMs() + kEscapeWaitMs, answersUntilMs_); };
+  long long deadline = waitFromNow();
   while (decoder_.holding()) {
     const long long left = deadline - source_.nowMs();
     const InputEvent more = left > 0 ? source_.readBytes(bytes, sizeof bytes, count, static_cast<int>(left))
                                      : InputEvent::kNothing;
     if (more == InputEvent::kInput) {
       decoder_.feed(bytes, static_cast<std::size_t>(count), keys);
-      deadline = source_.nowMs() + kEscapeWaitMs;
+      deadline = waitFromNow();
     } else if (more == InputEvent::kEnd || source_.nowMs() >= deadline) {
       decoder_.expire(keys);
     }

@@ -1,7 +1,9 @@
 // The keys of a VT terminal: bytes from a source, through the decoder, with
 // the wait for the rest of a sequence cut short. A lone ESC waits 30 ms for
-// what may follow it; only that wait's own time running out ends it: a read
-// that a signal interrupts goes on waiting for what is left of it.
+// what may follow it, and while the terminal's answers are awaited, until
+// the time they may still come (a slow link can split an answer after its
+// ESC); only that wait's own time running out ends it: a read that a
+// signal interrupts goes on waiting for what is left of it.
 #pragma once
 
 #include <cstdint>
@@ -47,11 +49,15 @@ class VtKeyboard {
   std::optional<CursorPosition> awaitPosition(int timeoutMs, std::vector<Key>& typed);
   // The keys as the terminal's description gives them.
   void describe(std::vector<DescribedKey> keys) { decoder_.describe(std::move(keys)); }
+  // Until this moment (nowMs's clock; 0 for none), the terminal's answers
+  // may still come: a sequence cut short waits for its rest until then.
+  void answersAwaitedUntil(long long ms) { answersUntilMs_ = ms; }
 
  private:
   ByteSource& source_;
   KeyDecoder decoder_;
   std::vector<TerminalReply> replies_;
+  long long answersUntilMs_ = 0;
 };
 
 }  // namespace kromatik

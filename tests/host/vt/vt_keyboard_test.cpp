@@ -90,3 +90,31 @@ TEST(VtKeyboard, TheCursorsPositionIsAnAnswerOnlyWhileAskedFor) {
 }
 
 }  // namespace kromatik
+
+namespace kromatik {
+
+// An answer split after its ESC, as a slow link splits a write: while the
+// answers are awaited the ESC waits for its rest and the answer is one,
+// with no key; once they are not, the ESC is the Esc key, as always.
+TEST(VtKeyboard, AnAnswerSplitAfterItsEscIsAnAnswerWhileAnswersAreAwaited) {
+  for (const bool awaited : {true, false}) {
+    ScriptedBytes source({{0, "\x1b"}, {60, "]12;rgb:ffff/ffff/ffff\x07"}});
+    VtKeyboard keyboard(source, true);
+    keyboard.answersAwaitedUntil(awaited ? 1000 : 0);
+    std::vector<Key> keys;
+    while (keyboard.readKeys(keys, -1) != InputEvent::kEnd) {
+    }
+    const std::vector<TerminalReply> replies = keyboard.popReplies();
+    if (awaited) {
+      EXPECT_TRUE(keys.empty());
+      ASSERT_EQ(replies.size(), 1u);
+      EXPECT_EQ(replies[0].colour, "rgb:ffff/ffff/ffff");
+    } else {
+      ASSERT_FALSE(keys.empty());
+      EXPECT_EQ(keys.front(), Key::character(27));
+      EXPECT_TRUE(replies.empty());
+    }
+  }
+}
+
+}  // namespace kromatik
