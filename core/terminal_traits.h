@@ -23,6 +23,15 @@ struct TerminalTraits {
   bool backgroundErase = true;
   // Characters can be put in and taken out mid-row (terminfo's ich, dch).
   bool insertDelete = true;
+  // The console's light grey on black can be set (terminfo's colors);
+  // where not, the console shows in the terminal's default attributes.
+  bool consoleColours = true;
+  // The cursor can be hidden and shown again (terminfo's civis, cnorm).
+  bool cursorVisibility = true;
+  // The cursor's style and colour can be set (terminfo's Ss and Cs); where
+  // the entry does not say so, only once the terminal has answered the
+  // question about it.
+  bool cursorStyle = true, cursorColour = true;
   // What turns the keypad's transmit mode on and off (terminfo's smkx,
   // rmkx): on while the program has the terminal, as the keys it was told
   // of are sent in that mode.

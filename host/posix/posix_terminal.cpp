@@ -126,6 +126,17 @@ PosixTerminal::PosixTerminal() {
           dumb_ || screenFd_ < 0 ? std::nullopt : describeTerminal(term)) {
     traits_.backgroundErase = description->backgroundErase;
     traits_.insertDelete = description->insertDelete;
+    traits_.consoleColours = description->colours >= 8;
+    if (!traits_.consoleColours) traits_.colours = ColourDepth::kNone;  // no swatch either
+    traits_.cursorVisibility = description->cursorVisibility;
+    traits_.cursorStyle = description->cursorStyle;
+    traits_.cursorColour = description->cursorColour;
+    // Asked where the entry says the cursor can be set, or describes a
+    // terminal of 256 colours or more (kitty's and rxvt-unicode's entries
+    // leave Ss out, and the terminals answer or ignore the questions);
+    // never an entry of the old terminals (vt100, vt220, ansi).
+    traits_.asksCursor = traits_.asksCursor &&
+                         (description->cursorStyle || description->cursorColour || description->colours >= 256);
     if (keysFromScreen) {
       traits_.keypadOn = description->keypadOn;
       traits_.keypadOff = description->keypadOff;

@@ -5,7 +5,9 @@ extern "C" {
 #include <unibilium.h>
 }
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace kromatik {
 
@@ -55,6 +57,14 @@ bool decodable(const std::string& sequence) {
   return sequence.back() >= 0x40 && sequence.back() <= 0x7e;
 }
 
+bool hasExtendedString(const unibi_term* entry, std::string_view name) {
+  for (std::size_t i = 0; i < unibi_count_ext_str(entry); ++i) {
+    const char* found = unibi_get_ext_str_name(entry, i);
+    if (found && name == found && unibi_get_ext_str(entry, i)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<TerminalDescription> describeTerminal(const char* term) {
@@ -68,6 +78,11 @@ std::optional<TerminalDescription> describeTerminal(const char* term) {
   description.backgroundErase = unibi_get_bool(entry.get(), unibi_back_color_erase) > 0;
   description.insertDelete = !stringCapability(entry.get(), unibi_parm_ich).empty() &&
                              !stringCapability(entry.get(), unibi_parm_dch).empty();
+  description.colours = std::max(unibi_get_num(entry.get(), unibi_max_colors), 0);
+  description.cursorVisibility = !stringCapability(entry.get(), unibi_cursor_invisible).empty() &&
+                                 !stringCapability(entry.get(), unibi_cursor_normal).empty();
+  description.cursorStyle = hasExtendedString(entry.get(), "Ss");
+  description.cursorColour = hasExtendedString(entry.get(), "Cs");
   description.keypadOn = stringCapability(entry.get(), unibi_keypad_xmit);
   description.keypadOff = stringCapability(entry.get(), unibi_keypad_local);
   for (const KeyCapability& capability : kKeyCapabilities) {

@@ -4,7 +4,9 @@
 // end (DECSCUSR N and OSC 12, or DECSCUSR 0 and OSC 112 where no answer
 // came). The questions end with the primary device attributes (DA, CSI c),
 // which every terminal answers in order: its answer means the others have
-// come or never will, and an answer after it was asked by no one. The Linux
+// come or never will, and an answer after it was asked by no one. The style
+// and the colour are set only where the terminal's entry says they can be,
+// or once the terminal has answered the question about them. The Linux
 // console has its own shape codes and no questions; a terminal whose
 // answers would not reach the program is asked none.
 #pragma once
@@ -18,7 +20,11 @@ namespace kromatik {
 
 class CursorSession {
  public:
-  CursorSession(bool linuxConsole, bool mayAsk) : linuxConsole_(linuxConsole), mayAsk_(mayAsk && !linuxConsole) {}
+  explicit CursorSession(const TerminalTraits& traits)
+      : linuxConsole_(traits.linuxConsole),
+        mayAsk_(traits.asksCursor && !traits.linuxConsole),
+        describedStyle_(traits.cursorStyle),
+        describedColour_(traits.cursorColour) {}
 
   // Appends what shows the cursor in this shape, if anything changes: the
   // first time the questions and the program's light grey too.
@@ -41,9 +47,14 @@ class CursorSession {
   bool awaitingReplies() const { return asked_ && !answersEnded_; }
 
  private:
+  bool styleSettable() const { return linuxConsole_ || describedStyle_ || userStyle_.has_value(); }
+  bool colourSettable() const { return !linuxConsole_ && (describedColour_ || userColour_.has_value()); }
+
   bool linuxConsole_;
   bool mayAsk_;
-  std::optional<CursorShape> shown_;  // the shape the program gave it
+  bool describedStyle_, describedColour_;
+  std::optional<CursorShape> shown_;  // the shape the program wants
+  bool shapeSent_ = false;            // the terminal shows shown_
   bool asked_ = false;
   bool answersEnded_ = false;
   bool colourSet_ = false;

@@ -21,7 +21,7 @@ int cubeIndex(std::uint32_t rgb) {
 
 }  // namespace
 
-TerminalPainter::TerminalPainter(TerminalTraits traits) : traits_(traits), cursor_(traits.linuxConsole, traits.asksCursor) {}
+TerminalPainter::TerminalPainter(TerminalTraits traits) : traits_(traits), cursor_(traits) {}
 
 void TerminalPainter::resize(int rows, int columns) {
   rows_ = std::max(rows, 1);
@@ -52,7 +52,7 @@ bool TerminalPainter::rowShown(const ScreenModel& model, int row) const {
 std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
   std::string out;
   if (!started_) {
-    out += "\x1b[0;37;40m";
+    if (traits_.consoleColours) out += "\x1b[0;37;40m";  // else the terminal's own attributes
     out += traits_.keypadOn;
     keypadOn_ = !traits_.keypadOn.empty();
     started_ = true;
@@ -89,7 +89,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   if (cursorVisible) cursor_.shape(out, shape);
   setBackground(out, 0);
   placeCursor(out, model);
-  if (cursorVisible != cursorVisible_) {
+  if (cursorVisible != cursorVisible_ && traits_.cursorVisibility) {
     out += cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
     cursorVisible_ = cursorVisible;
   }
@@ -434,7 +434,7 @@ std::string TerminalPainter::finish(const ScreenModel& model) {
   std::string out;
   placeCursor(out, model);
   if (model.column() != 1) out += "\r\n";
-  out += "\x1b[0m";
+  if (traits_.consoleColours) out += "\x1b[0m";
   background_ = 0;
   started_ = false;
   if (std::exchange(keypadOn_, false)) out += traits_.keypadOff;
@@ -446,7 +446,8 @@ std::string TerminalPainter::finish(const ScreenModel& model) {
 }
 
 std::string TerminalPainter::emergencyRestore() const {
-  return "\x1b[0m\x1b[?25h" + (keypadOn_ ? traits_.keypadOff : std::string()) + cursor_.restore() + "\r\n";
+  return std::string(traits_.consoleColours ? "\x1b[0m" : "") + (traits_.cursorVisibility ? "\x1b[?25h" : "") +
+         (keypadOn_ ? traits_.keypadOff : std::string()) + cursor_.restore() + "\r\n";
 }
 
 }  // namespace kromatik

@@ -418,3 +418,51 @@ TEST(Terminal, TheTerminalsOwnDescriptionDecides) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// Only what the terminal's entry offers is sent: the console's colours
+// where it has colours, the cursor hidden where it can be, the questions
+// where the entry says the cursor can be set (or it has 256 colours), and
+// the cursor's style and colour where the entry says so or the terminal
+// answered (libvterm answers the style's question, not the colour's).
+TEST(Terminal, OnlyWhatTheEntryOffersIsSent) {
+  TempDirectory dir;
+  const struct {
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool colours, visibility, asked, style, cursorColour;
+  } cases[] = {
+      {{{"TERM", "xterm-256color"}}, true, true, true, true, true},
+      {{{"TERM", "vt100"}}, false, false, false, false, false},
+      {{{"TERM", "vt220"}}, false, true, false, false, false},
+      {{{"TERM", "ansi"}}, true, false, false, false, false},
+      {{{"TERM", "screen"}, {"STY", "4242.pts-1.host"}}, true, true, false, false, false},
+      {{{"TERM", "xterm-kitty"}}, true, true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    Launch launch({}, dir.path());
+    for (const auto& [name, value] : c.environment) launch.with(name, value);
+    TerminalSession session(launch);
+    const std::string& term = c.environment.front().second;
+    ASSERT_TRUE(session.waitForRow(6, "?")) << term << session.screenText();
+    session.send("ab");  // a paint after the answers
+    ASSERT_TRUE(session.waitForRow(6, "? ab")) << term;
+    session.settle();
+    session.send("\x1b");
+    session.settle();
+    session.send("QUIT\r");
+    EXPECT_EQ(session.waitForExit(), 0) << term;
+    const std::string& out = session.output();
+    const auto has = [&](std::string_view bytes) { return out.find(bytes) != std::string::npos; };
+    EXPECT_EQ(has("\x1b[0;37;40m"), c.colours) << term;
+    EXPECT_EQ(has("\x1b[0m"), c.colours) << term;
+    EXPECT_EQ(has("\x1b[?25l"), c.visibility) << term;
+    EXPECT_EQ(has("\x1b[?25h"), c.visibility) << term;
+    EXPECT_EQ(has("\x1bP$q q"), c.asked) << term;
+    EXPECT_EQ(has("\x1b[3 q"), c.style) << term;
+    EXPECT_EQ(has("\x1b]12;#aaaaaa\x07"), c.cursorColour) << term;
+    EXPECT_EQ(has("\x1b]112\x07") || has("\x1b]12;rgb"), c.cursorColour) << term;
+  }
+}
+
+}  // namespace kromatik::e2e

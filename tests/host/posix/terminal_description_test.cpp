@@ -23,16 +23,22 @@ TEST(TerminalDescription, TheEntriesOfTheTerminalsTried) {
     const char* term;
     bool backgroundErase, insertDelete;
     const char *keypadOn, *keypadOff, *insert, *home;
+    int colours;
+    bool cursorVisibility, cursorStyle, cursorColour;
   } cases[] = {
-      {"xterm-256color", true, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1bOH"},
-      {"screen", false, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1b[1~"},
-      {"screen.xterm-256color", false, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1b[1~"},
-      {"tmux-256color", false, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1b[1~"},
-      {"st-256color", true, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1b[1~"},
-      {"xterm-kitty", false, true, "\x1b[?1h", "\x1b[?1l", "\x1b[2~", "\x1bOH"},
-      {"rxvt-unicode-256color", true, true, "\x1b=", "\x1b>", "\x1b[2~", "\x1b[7~"},
-      {"linux", true, true, "", "", "\x1b[2~", "\x1b[1~"},
-      {"dumb", false, false, "", "", "", ""},
+      {"xterm-256color", true, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1bOH", 256, true, true, true},
+      {"screen", false, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1b[1~", 8, true, false, false},
+      {"screen.xterm-256color", false, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1b[1~", 256, true, true, true},
+      {"tmux-256color", false, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1b[1~", 256, true, true, true},
+      {"st-256color", true, true, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[2~", "\x1b[1~", 256, true, true, false},
+      {"xterm-kitty", false, true, "\x1b[?1h", "\x1b[?1l", "\x1b[2~", "\x1bOH", 256, true, false, false},
+      {"rxvt-unicode-256color", true, true, "\x1b=", "\x1b>", "\x1b[2~", "\x1b[7~", 256, true, false, false},
+      {"linux", true, true, "", "", "\x1b[2~", "\x1b[1~", 8, true, false, false},
+      {"dumb", false, false, "", "", "", "", 0, false, false, false},
+      // The old terminals' entries: what each lacks is never sent.
+      {"vt100", false, false, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "", "", 0, false, false, false},
+      {"vt220", false, true, "", "", "\x1b[2~", "", 0, true, false, false},
+      {"ansi", false, true, "", "", "\x1b[L", "\x1b[H", 8, false, false, false},
   };
   for (const auto& c : cases) {
     const std::optional<TerminalDescription> d = describeTerminal(c.term);
@@ -43,6 +49,10 @@ TEST(TerminalDescription, TheEntriesOfTheTerminalsTried) {
     EXPECT_EQ(d->keypadOff, c.keypadOff) << c.term;
     EXPECT_EQ(sent(*d, NeutralKey::Kind::kCursor, scan::kInsert), c.insert) << c.term;
     EXPECT_EQ(sent(*d, NeutralKey::Kind::kCursor, scan::kHome), c.home) << c.term;
+    EXPECT_EQ(d->colours, c.colours) << c.term;
+    EXPECT_EQ(d->cursorVisibility, c.cursorVisibility) << c.term;
+    EXPECT_EQ(d->cursorStyle, c.cursorStyle) << c.term;
+    EXPECT_EQ(d->cursorColour, c.cursorColour) << c.term;
   }
   EXPECT_FALSE(describeTerminal("no-such-terminal-anywhere").has_value());
   EXPECT_FALSE(describeTerminal("").has_value());
