@@ -466,3 +466,33 @@ TEST(Terminal, OnlyWhatTheEntryOffersIsSent) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// The keypad's transmit mode (xterm's smkx, rmkx) is on only where the keys
+// come from the terminal painted on, and off again at every end: a quit, a
+// signal's end, and a fault's emergency restore.
+TEST(Terminal, TheKeypadModeIsOnOnlyWithTheTerminalsKeysAndOffAtEveryEnd) {
+  const std::string on = "\x1b[?1h\x1b=", off = "\x1b[?1l\x1b>";
+  TempDirectory dir;
+  for (const int ending : {0, SIGTERM, SIGQUIT}) {
+    TerminalSession session(Launch({}, dir.path()));
+    ASSERT_TRUE(session.waitForRow(6, "?")) << session.screenText();
+    session.settle();
+    if (ending == 0)
+      session.send("QUIT\r");
+    else
+      kill(session.pid(), ending);
+    EXPECT_EQ(session.waitForExit(), ending == 0 ? 0 : 128 + ending) << ending;
+    const std::string& out = session.output();
+    ASSERT_NE(out.find(on), std::string::npos) << ending;
+    EXPECT_NE(out.find(off, out.rfind(on)), std::string::npos) << ending << ": the keypad mode was left on";
+  }
+  Launch piped({"-c", "printf 'QUIT\\r' | \"$0\"", programPath()}, dir.path());
+  piped.program = "/bin/sh";
+  TerminalSession session(piped);
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.output().find(on), std::string::npos) << "keys from a pipe: the terminal's keypad is not theirs";
+}
+
+}  // namespace kromatik::e2e

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 namespace kromatik {
 namespace {
@@ -61,4 +63,31 @@ TEST(TerminalDescription, TheEntriesOfTheTerminalsTried) {
 }
 
 }  // namespace
+}  // namespace kromatik
+
+namespace kromatik {
+
+// Characters put in and taken out mid-row only where the entry has both
+// ich and dch: an entry with one of them is given neither.
+TEST(TerminalDescription, InsertAndDeleteOnlyWhereTheEntryHasBoth) {
+  const std::string folder = testing::TempDir() + "kromatik-terminfo";
+  const std::string source = folder + ".src";
+  {
+    std::ofstream entries(source);
+    entries << "kromatik-both|both,\n\tcols#80, lines#25, ich=\\E[%p1%d@, dch=\\E[%p1%dP,\n"
+               "kromatik-ich|ich only,\n\tcols#80, lines#25, ich=\\E[%p1%d@,\n"
+               "kromatik-dch|dch only,\n\tcols#80, lines#25, dch=\\E[%p1%dP,\n";
+  }
+  ASSERT_EQ(std::system(("mkdir -p " + folder + " && tic -x -o " + folder + " " + source + " 2>/dev/null").c_str()), 0);
+  const char* before = std::getenv("TERMINFO");
+  const std::string kept = before ? before : "";
+  setenv("TERMINFO", folder.c_str(), 1);
+  for (const auto& [term, both] : {std::pair{"kromatik-both", true}, {"kromatik-ich", false}, {"kromatik-dch", false}}) {
+    const std::optional<TerminalDescription> d = describeTerminal(term);
+    ASSERT_TRUE(d) << term;
+    EXPECT_EQ(d->insertDelete, both) << term;
+  }
+  if (before) setenv("TERMINFO", kept.c_str(), 1); else unsetenv("TERMINFO");
+}
+
 }  // namespace kromatik

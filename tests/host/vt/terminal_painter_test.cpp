@@ -517,3 +517,47 @@ TEST(TerminalPainter, RowsThatTurnBlankToTheEndGoWithOneEraseBelow) {
 }
 
 }  // namespace kromatik
+
+namespace kromatik {
+
+namespace {
+
+// An entry of 60 characters from row 6 column 3, painted; then count
+// characters put in (count > 0) or taken out (count < 0) at its 30th.
+std::string shiftBytes(int count, int terminalColumns) {
+  std::string line;
+  for (int i = 0; line.size() < 60; ++i) line += "drv" + std::to_string(i * 7) + "-";
+  line.resize(60);
+  TerminalPainter painter({});
+  painter.resize(25, terminalColumns);
+  ScreenModel model;
+  model.clear();
+  model.placeCursor(6, 3);
+  model.writeChars(line);
+  painter.paint(model, true, CursorShape::kUnderline);
+  if (count > 0)
+    line.insert(30, static_cast<std::size_t>(count), 'Q');
+  else
+    line.erase(30, static_cast<std::size_t>(-count));
+  model.placeCursor(6, 33);
+  model.writeChars(line.substr(30) + std::string(count < 0 ? static_cast<std::size_t>(-count) : 0, ' '));
+  model.placeCursor(6, 33 + std::max(count, 0));
+  return painter.paint(model, true, CursorShape::kUnderline);
+}
+
+}  // namespace
+
+// Two cells put in or taken out go with one sequence and its count; on a
+// terminal wider than the console, where a shift would move cells past
+// column 80 or bring the terminal's own in, none is sent.
+TEST(TerminalPainter, AShiftOfTwoCellsHasItsCountAndNoneMovesPastColumn80) {
+  EXPECT_NE(shiftBytes(2, 80).find("\x1b[2@"), std::string::npos) << testing::PrintToString(shiftBytes(2, 80));
+  EXPECT_NE(shiftBytes(-2, 80).find("\x1b[2P"), std::string::npos) << testing::PrintToString(shiftBytes(-2, 80));
+  for (const int count : {1, 2, -1, -2}) {
+    const std::string bytes = shiftBytes(count, 100);
+    EXPECT_EQ(bytes.find('@'), std::string::npos) << count << ": " << testing::PrintToString(bytes);
+    EXPECT_EQ(bytes.find('P'), std::string::npos) << count << ": " << testing::PrintToString(bytes);
+  }
+}
+
+}  // namespace kromatik
