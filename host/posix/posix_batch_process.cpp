@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/errno_words.h"
 #include "host/posix/posix_signals.h"
 
 namespace kromatik {
@@ -84,7 +85,7 @@ bool PosixBatchProcess::outputOpen(std::string& why) {
 bool PosixBatchProcess::writeOut(std::string_view bytes, std::string& why) {
   if (!outputOpen(why)) return false;
   const int error = writeAll(out_, bytes);
-  if (error != 0) why = std::strerror(error);
+  if (error != 0) why = errnoWords(error);
   return error == 0;
 }
 
@@ -94,7 +95,7 @@ std::optional<std::string> PosixBatchProcess::readAll(std::string_view path, std
   const bool input = path == "-";
   const int fd = input ? STDIN_FILENO : ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    why = std::strerror(errno);
+    why = errnoWords(errno);
     return std::nullopt;
   }
   std::string bytes;
@@ -114,7 +115,7 @@ std::optional<std::string> PosixBatchProcess::readAll(std::string_view path, std
   }
   if (!input) close(fd);
   if (error != 0) {
-    why = std::strerror(error);
+    why = errnoWords(error);
     return std::nullopt;
   }
   return bytes;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/errno_words.h"
 #include "host/windows/wide_text.h"
 
 namespace kromatik {
@@ -66,7 +67,7 @@ bool WindowsBatchProcess::writeOut(std::string_view bytes, std::string& why) {
   }
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
-  why = errno != 0 ? std::strerror(errno) : "write failed";
+  why = errno != 0 ? errnoWords(errno) : "the write failed";
   return false;
 }
 
@@ -80,7 +81,7 @@ std::optional<std::string> WindowsBatchProcess::readAll(std::string_view path, s
   const bool input = path == "-";
   std::FILE* file = input ? stdin : _wfopen(wideFrom(std::string(path)).c_str(), L"rb");
   if (!file) {
-    why = std::strerror(errno);
+    why = errnoWords(errno);
     return std::nullopt;
   }
   if (input) _setmode(_fileno(stdin), _O_BINARY);
@@ -90,7 +91,7 @@ std::optional<std::string> WindowsBatchProcess::readAll(std::string_view path, s
   const bool failed = std::ferror(file) != 0;
   if (!input) std::fclose(file);
   if (failed) {
-    why = "read failed";
+    why = "the read failed";
     return std::nullopt;
   }
   return bytes;

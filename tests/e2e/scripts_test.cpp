@@ -267,7 +267,7 @@ TEST(ScriptsOptions, NamesFromAList) {
             "'new'$'\\n''line.drv'  #00503C  #AAA078  J Jeep (Shale Green)\n");
   EXPECT_EQ(run(dir, {"--show", "--files0-from=list", "a b.drv"}).status, 2);
   const Transcript missing = run(dir, {"--show", "--files0-from=nolist"});
-  EXPECT_EQ(missing.errors, "kromatik: nolist: No such file or directory\n");
+  EXPECT_EQ(missing.errors, "kromatik: nolist: no such file\n");
   EXPECT_EQ(missing.status, 1);
 }
 
@@ -305,6 +305,39 @@ TEST(ScriptsOptions, RestoreUndoesAnApplyWhateverItsFormat) {
   TempDirectory dir;
   dir.write("log", "\n");
   EXPECT_EQ(run(dir, {"--restore=log"}).errors, "kromatik: log: no line of --apply in it\n");
+}
+
+}  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// Help wins wherever it stands, alone or in a group, and version after it;
+// every failure is in the program's words and names what was typed.
+TEST(ScriptsOptions, HelpWinsAndFailuresSpeakInOneVoice) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string outputStart, errors;
+  } cases[] = {
+      {{"--list", "--help"}, 0, "Usage: kromatik [FILE]", ""},
+      {{"-nh"}, 0, "Usage: kromatik [FILE]", ""},
+      {{"--help", "--version"}, 0, "Usage: kromatik [FILE]", ""},
+      {{"--frob", "-h"}, 0, "Usage: kromatik [FILE]", ""},
+      {{"--version", "--list"}, 0, "kromatik 1.0", ""},
+      {{"--restore=nosuch.log"}, 1, "", "kromatik: nosuch.log: no such file\n"},
+      {{"--show", "--files0-from=nolist"}, 1, "", "kromatik: nolist: no such file\n"},
+      {{"--restore=."}, 1, "", "kromatik: .: a folder, not a file\n"},
+      {{"--sh", "--list"}, 2, "", "kromatik: one action at a time, not both --sh and --list (see kromatik --help)\n"},
+  };
+  TempDirectory dir;
+  for (const auto& c : cases) {
+    const Transcript t = run(dir, c.arguments);
+    std::string line;
+    for (const std::string& a : c.arguments) line += a + " ";
+    EXPECT_EQ(t.status, c.status) << line;
+    EXPECT_EQ(t.output.substr(0, c.outputStart.size()), c.outputStart) << line;
+    EXPECT_EQ(t.errors, c.errors) << line;
+  }
 }
 
 }  // namespace kromatik::e2e

@@ -170,7 +170,7 @@ TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
     close(full);
     EXPECT_EQ(t.status, 1);
     EXPECT_EQ(t.errors,
-              "kromatik: standard output: No space left on device; stopped, f00.drv and the files after it not written\n");
+              "kromatik: standard output: disk full; stopped, f00.drv and the files after it not written\n");
     for (const std::string& name : names) EXPECT_EQ(dir.read(name), driver()) << name;
   }
   {
@@ -182,7 +182,7 @@ TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
     const Transcript t = run(dir, Batch({"--apply=J", "--format=tsv", names[0], names[1]}).to(pipeFds[1]));
     close(pipeFds[1]);
     EXPECT_EQ(t.status, 1);
-    EXPECT_EQ(t.errors, "kromatik: standard output: Broken pipe; stopped, f00.drv and the files after it not written\n");
+    EXPECT_EQ(t.errors, "kromatik: standard output: closed by its reader; stopped, f00.drv and the files after it not written\n");
     for (const std::string& name : names) EXPECT_EQ(dir.read(name), driver()) << name;
   }
   {
@@ -194,7 +194,7 @@ TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
     batch.fileSizeLimit = 600;
     const Transcript t = run(dir, batch);
     EXPECT_EQ(t.status, 1);
-    EXPECT_NE(t.errors.find("kromatik: standard output: File too large; stopped, f"), std::string::npos) << t.errors;
+    EXPECT_NE(t.errors.find("kromatik: standard output: past the file-size limit; stopped, f"), std::string::npos) << t.errors;
     EXPECT_EQ(linesOf(t.errors).size(), 1u) << t.errors;
     const std::size_t whole = static_cast<std::size_t>(std::count(t.output.begin(), t.output.end(), '\n'));
     EXPECT_GT(whole, 0u);
@@ -458,7 +458,7 @@ TEST(ScriptsTrust, StandardErrorKeepsItsPlaceAndAFailedOutputStaysFailed) {
   const Transcript stopped = run(dir, once);
   EXPECT_EQ(stopped.status, 1);
   EXPECT_EQ(stopped.output, "");
-  EXPECT_EQ(stopped.errors, "kromatik: missing.drv: no such file\nkromatik: standard output: Input/output error; stopped\n");
+  EXPECT_EQ(stopped.errors, "kromatik: missing.drv: no such file\nkromatik: standard output: input/output error; stopped\n");
 }
 
 // 0x1F is a control like the rest: escaped in text and TSV alike.
