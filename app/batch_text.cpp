@@ -27,12 +27,6 @@ std::string plainName(std::string_view name) {
   return out;
 }
 
-std::size_t displayWidth(std::string_view text) {
-  std::size_t width = 0;
-  for (const char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return width;
-}
-
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
   while (!text.empty()) {

@@ -15,9 +15,6 @@ namespace kromatik {
 // or line end either. Other bytes stay as they are.
 std::string plainName(std::string_view name);
 
-// The columns a name takes: one a character (a UTF-8 sequence or a stray byte).
-std::size_t displayWidth(std::string_view text);
-
 // The text as a JSON string, quotes included: valid UTF-8 kept, controls
 // escaped, each byte that is not part of a UTF-8 character as U+FFFD.
 std::string jsonString(std::string_view text);

@@ -1,6 +1,7 @@
 #include "app/text_log.h"
 
 #include "app/batch_text.h"
+#include "core/char_width.h"
 #include "app/shell_quote.h"
 
 namespace kromatik {

@@ -341,3 +341,17 @@ TEST(ScriptsOptions, HelpWinsAndFailuresSpeakInOneVoice) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// Text pads a name by the columns a terminal gives it: two for each of 日本.
+TEST(ScriptsOptions, TextPadsNamesByTheirColumns) {
+  TempDirectory dir;
+  dir.write("\xe6\x97\xa5\xe6\x9c\xac.drv", driver());
+  dir.write("a.drv", driver());
+  EXPECT_EQ(run(dir, {"--show", "\xe6\x97\xa5\xe6\x9c\xac.drv", "a.drv"}).output,
+            "\xe6\x97\xa5\xe6\x9c\xac.drv  #030201  #060504  -\n"
+            "a.drv     #030201  #060504  -\n");
+}
+
+}  // namespace kromatik::e2e
