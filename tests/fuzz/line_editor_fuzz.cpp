@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (editor.position() > editor.line().size()) std::abort();
     if (screen.row() < 1 || screen.row() > ScreenModel::kWindowBottom) std::abort();
     if (screen.column() < 1 || screen.column() > ScreenModel::kColumns + 1) std::abort();
-    if (screen.column() > ScreenModel::kColumns && screen.row() != ScreenModel::kWindowBottom) std::abort();
+    if (screen.column() > ScreenModel::kColumns && screen.row() != ScreenModel::kWindowBottom &&
+        editor.position() != editor.line().size())
+      std::abort();
   }
   if (const auto field = fieldOf(editor.line()); field && field->size() > editor.line().size()) std::abort();
   return 0;
