@@ -35,7 +35,7 @@ bool parseApply(std::string_view wanted, BatchCommand& command) {
 // missing value is ':', not '?'.
 constexpr char kShortOptions[] = "-:hn";
 
-enum LongOnly : int { kVersion = 256, kList, kShow, kApply, kFormat, kFilesFrom, kRestore };
+enum LongOnly : int { kVersion = 256, kList, kShow, kApply, kFormat, kFilesFrom, kRestore, kColor };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -47,6 +47,7 @@ const option kLongOptions[] = {
     {"dry-run", no_argument, nullptr, 'n'},
     {"format", required_argument, nullptr, kFormat},
     {"files0-from", required_argument, nullptr, kFilesFrom},
+    {"color", optional_argument, nullptr, kColor},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -165,6 +166,15 @@ ParsedCommand parseBatchCommand(const std::vector<std::string>& arguments) {
         else if (format == "tsv") command.format = BatchCommand::Format::kTsv;
         else if (format == "json") command.format = BatchCommand::Format::kJson;
         else fail("--format is text, tsv or json, not '" + std::string(format) + "'");
+        continue;
+      }
+      case kColor: {
+        // As GNU ls: alone it is always; its words and their other names.
+        const std::string_view when = optarg ? optarg : "always";
+        if (when == "always" || when == "yes" || when == "force") command.colour = BatchCommand::Colour::kAlways;
+        else if (when == "never" || when == "no" || when == "none") command.colour = BatchCommand::Colour::kNever;
+        else if (when == "auto" || when == "tty" || when == "if-tty") command.colour = BatchCommand::Colour::kAuto;
+        else fail("--color is auto, always or never, not '" + std::string(when) + "'");
         continue;
       }
       case kFilesFrom:

@@ -17,8 +17,12 @@ namespace kromatik {
 struct BatchCommand {
   enum class Action : std::uint8_t { kHelp, kVersion, kList, kShow, kApply, kRestore };
   enum class Format : std::uint8_t { kText, kTsv, kJson };
+  // Swatches beside the colours in text: where standard output is a
+  // terminal, always, or never (--color, as GNU ls takes it).
+  enum class Colour : std::uint8_t { kAuto, kAlways, kNever };
   Action action = Action::kHelp;
   Format format = Format::kText;
+  Colour colour = Colour::kAuto;
   bool dryRun = false;
   RgbTriple primary, secondary;  // kApply
   std::vector<std::string_view> files;  // into the arguments parsed, which outlive it

@@ -92,14 +92,24 @@ class Listing {
   int count_ = 0;
 };
 
-void list(Format format, BatchOutput& output) {
+// The colours text shows swatches in: none in TSV or JSON, nor where
+// --color=never; where --color=always, whatever the output is.
+ColourDepth swatchesFor(const BatchCommand& command, BatchOutput& output) {
+  if (command.format != Format::kText || command.colour == BatchCommand::Colour::kNever) return ColourDepth::kNone;
+  return output.outputColours(command.colour == BatchCommand::Colour::kAlways);
+}
+
+void list(const BatchCommand& command, BatchOutput& output) {
+  const Format format = command.format;
+  const ColourDepth swatches = swatchesFor(command, output);
   std::size_t width = 0;
   for (const ColorScheme& scheme : kSchemeCatalogue) width = std::max(width, scheme.displayName.size());
   Listing listing(format, output);
   for (const ColorScheme& scheme : kSchemeCatalogue) {
     const std::string key = keyText(scheme), name(scheme.displayName);
     const std::string primary = hexColour(scheme.primary), secondary = hexColour(scheme.secondary);
-    listing.item(key + "  " + name + std::string(width - name.size(), ' ') + "  " + primary + "  " + secondary,
+    listing.item(key + "  " + name + std::string(width - name.size(), ' ') + "  " + textColour(scheme.primary, swatches) +
+                     "  " + textColour(scheme.secondary, swatches),
                  key + "\t" + name + "\t" + primary + "\t" + secondary,
                  "{\"key\": " + jsonString(key) + ", \"name\": " + jsonString(name) + ", \"primary\": " + jsonString(primary) +
                      ", \"secondary\": " + jsonString(secondary) + "}");
@@ -134,7 +144,8 @@ ColourBytes bytesOf(const ColourPair& pair) { return {storedOf(pair.primary), st
 class FileBatch {
  public:
   FileBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output)
-      : command_(command), files_(files), output_(output), listing_(command.format, output) {}
+      : command_(command), files_(files), output_(output), listing_(command.format, output),
+        swatches_(swatchesFor(command, output)) {}
 
   int show(const std::vector<std::string_view>& names) {
     width_ = nameWidth(names);
@@ -155,7 +166,8 @@ class FileBatch {
         const std::string p = hexColour(primary), s = hexColour(secondary);
         const ColorScheme* scheme = schemeOf(primary, secondary);
         const std::string key = scheme ? keyText(*scheme) : "", schemeName = scheme ? std::string(scheme->displayName) : "";
-        listing_.item(textNameColumn(path, width_) + "  " + p + "  " + s + "  " + (scheme ? key + " " + schemeName : "-"),
+        listing_.item(textNameColumn(path, width_) + "  " + textColour(primary, swatches_) + "  " +
+                          textColour(secondary, swatches_) + "  " + (scheme ? key + " " + schemeName : "-"),
                       tsvField(path) + "\t" + p + "\t" + s + "\t" + key + "\t" + schemeName + "\tok",
                       "{" + jsonFileFields(path) + ", \"primary\": " + jsonString(p) + ", \"secondary\": " + jsonString(s) +
                           ", \"key\": " + (scheme ? jsonString(key) : "null") +
@@ -233,7 +245,7 @@ class FileBatch {
   // A file's line, out before the file is written.
   void announce(const std::string& path, const ColourBytes& before, const ColourBytes& after) {
     const ApplyLine line{path, pairOf(before), pairOf(after), !command_.dryRun};
-    listing_.item(textApplyLine(line, width_), tsvApplyLine(line), jsonApplyObject(line));
+    listing_.item(textApplyLine(line, width_, swatches_), tsvApplyLine(line), jsonApplyObject(line));
     output_.flush();
   }
 
@@ -256,6 +268,7 @@ class FileBatch {
   DriverFiles& files_;
   BatchOutput& output_;
   Listing listing_;
+  ColourDepth swatches_;  // beside the colours in text
   std::size_t width_ = 0;
   std::string current_;  // the file in hand
   int status_ = kAllDone;
@@ -338,6 +351,8 @@ std::string batchUsage(std::string_view helpSwitches) {
          "  -n, --dry-run       say what --apply or --restore would change; change nothing\n"
          "  --format=FORMAT     text (aligned, the default), tsv or json\n"
          "  --files0-from=F     the FILEs from F, NUL-separated (- for standard input)\n"
+         "  --color[=WHEN]      swatches beside the colours in text: auto (on a terminal,\n"
+         "                      the default), always (alone, as --color) or never\n"
          "  --                  the end of the options\n"
          "  -h, --help          this text\n"
          "  --version           the version and the licence\n"
@@ -361,7 +376,7 @@ int runBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& outpu
     switch (command.action) {
       case BatchCommand::Action::kHelp: output.out(usageText); break;
       case BatchCommand::Action::kVersion: output.out(versionText); break;
-      case BatchCommand::Action::kList: list(command.format, output); break;
+      case BatchCommand::Action::kList: list(command, output); break;
       default: return runOnFiles(command, files, output);
     }
     output.flush();

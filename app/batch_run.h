@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/batch_command.h"
+#include "core/terminal_traits.h"
 #include "services/services.h"
 
 namespace kromatik {
@@ -25,6 +26,8 @@ class BatchOutput {
   virtual void err(std::string_view text) = 0;
   // Whether standard output is open for writing at all; false with why.
   virtual bool outputOpen(std::string& why) = 0;
+  // The colours it shows swatches in (see BatchProcess::outputColours).
+  virtual ColourDepth outputColours(bool forced) = 0;
   // The whole of a file, or of standard input for "-"; nothing, with the
   // host's words for why, when it cannot be read or a stop signal came.
   virtual std::optional<std::string> readAll(std::string_view path, std::string& why) = 0;

@@ -1,7 +1,9 @@
 #include "app/text_log.h"
 
 #include "app/batch_text.h"
+#include "app/batch_command.h"
 #include "core/char_width.h"
+#include "core/swatch_colour.h"
 #include "app/shell_quote.h"
 
 namespace kromatik {
@@ -21,9 +23,20 @@ std::string textNameColumn(std::string_view name, std::size_t width) {
   return shown;
 }
 
-std::string textApplyLine(const ApplyLine& line, std::size_t width) {
-  return textNameColumn(line.file, width) + "  " + colourPairText(line.before) + std::string(kArrow) +
-         colourPairText(line.after) + (line.written ? "" : std::string(kDryRun));
+std::string textColour(const RgbTriple& colour, ColourDepth swatches) {
+  std::string text = hexColour(colour);
+  if (swatches == ColourDepth::kNone) return text;
+  text += ' ';
+  appendBackground(text, colour.packed() & 0xFFFFFF, swatches);
+  return text + "  \x1b[49m";  // two cells of the colour, then the terminal's own background
+}
+
+std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth swatches) {
+  const auto pair = [&](const ColourPair& p) {
+    return textColour(p.primary, swatches) + "/" + textColour(p.secondary, swatches);
+  };
+  return textNameColumn(line.file, width) + "  " + pair(line.before) + std::string(kArrow) + pair(line.after) +
+         (line.written ? "" : std::string(kDryRun));
 }
 
 LogLine readTextApplyLine(std::string_view line) {

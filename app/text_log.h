@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/batch_log.h"
+#include "core/terminal_traits.h"
 
 namespace kromatik {
 
@@ -17,7 +18,13 @@ std::size_t textNameWidth(std::string_view name);
 // The name as the column shows it, padded to width.
 std::string textNameColumn(std::string_view name, std::size_t width);
 
-std::string textApplyLine(const ApplyLine& line, std::size_t width);
+// A colour as text shows it: #RRGGBB, with a swatch of it after where the
+// output shows colours.
+std::string textColour(const RgbTriple& colour, ColourDepth swatches);
+
+// The line --apply writes; with swatches beside the colours where asked
+// (the line is then for a terminal, not for --restore).
+std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth swatches = ColourDepth::kNone);
 LogLine readTextApplyLine(std::string_view line);
 
 }  // namespace kromatik

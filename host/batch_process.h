@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/terminal_traits.h"
+
 namespace kromatik {
 
 class BatchProcess {
@@ -27,6 +29,10 @@ class BatchProcess {
   // Whether standard output is open for writing at all (not closed, not
   // opened for reading only); false with the words for why.
   virtual bool outputOpen(std::string& why) = 0;
+  // The colours standard output shows swatches in: where it is a terminal
+  // that has them; where forced, whatever it is (24-bit where COLORTERM
+  // says so, else the 256-colour cube).
+  virtual ColourDepth outputColours(bool forced) = 0;
   // Writes to standard error as far as it can.
   virtual void writeErr(std::string_view bytes) = 0;
   // The names a pattern with '*' or '?' matches in its folder, sorted, as

@@ -39,6 +39,7 @@ class StandardStreams final : public BatchOutput {
     process_.writeErr(text);
   }
   bool outputOpen(std::string& why) override { return process_.outputOpen(why); }
+  ColourDepth outputColours(bool forced) override { return process_.outputColours(forced); }
   std::optional<std::string> readAll(std::string_view path, std::string& why) override {
     return process_.readAll(path, why);
   }

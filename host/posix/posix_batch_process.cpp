@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/errno_words.h"
+#include "host/posix/colour_depth.h"
 #include "host/posix/posix_signals.h"
 
 namespace kromatik {
@@ -80,6 +82,17 @@ bool PosixBatchProcess::outputOpen(std::string& why) {
   if (closedWhy_.empty()) return true;
   why = closedWhy_;
   return false;
+}
+
+ColourDepth PosixBatchProcess::outputColours(bool forced) {
+  const char* term = std::getenv("TERM");
+  if (forced) {
+    const char* colorterm = std::getenv("COLORTERM");
+    const bool full = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+    return full ? ColourDepth::kTrue : ColourDepth::k256;
+  }
+  if (!closedWhy_.empty() || isatty(STDOUT_FILENO) != 1 || !term || std::strcmp(term, "dumb") == 0) return ColourDepth::kNone;
+  return terminalColours(term);
 }
 
 bool PosixBatchProcess::writeOut(std::string_view bytes, std::string& why) {

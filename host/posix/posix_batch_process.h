@@ -14,6 +14,7 @@ class PosixBatchProcess final : public BatchProcess {
   explicit PosixBatchProcess(bool outputClosed);
   bool writeOut(std::string_view bytes, std::string& why) override;
   bool outputOpen(std::string& why) override;
+  ColourDepth outputColours(bool forced) override;
   std::optional<std::string> readAll(std::string_view path, std::string& why) override;
   void writeErr(std::string_view bytes) override;
   // The shell expands patterns; a name is the name as given.

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "host/posix/posix_signals.h"
+#include "host/posix/colour_depth.h"
 #include "host/posix/terminal_description.h"
 
 namespace kromatik {
@@ -69,17 +70,6 @@ bool localeIsUtf8() {
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
-// The colours a terminal declares: 24-bit by COLORTERM, 256 by its TERM
-// name; none at all when the user set NO_COLOR to anything but nothing.
-ColourDepth colourDepth(const char* term) {
-  if (const char* noColour = std::getenv("NO_COLOR"); noColour && *noColour) return ColourDepth::kNone;
-  const char* colorterm = std::getenv("COLORTERM");
-  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
-    return ColourDepth::kTrue;
-  if (term && std::strstr(term, "256color")) return ColourDepth::k256;
-  return ColourDepth::kNone;
-}
-
 // Whether two descriptors are on one terminal: then what is asked on one
 // is answered on the other.
 bool sameTerminal(int a, int b) {
@@ -113,7 +103,7 @@ PosixTerminal::PosixTerminal() {
     ownScreenFd_ = screenFd_ >= 0;
   }
   traits_.utf8 = localeIsUtf8();
-  traits_.colours = colourDepth(term);
+  traits_.colours = declaredColours(term);
   traits_.linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
   // The keys come from the terminal painted on: it answers questions there,
   // and its keypad mode decides what they send.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/glyphs.h"
+#include "core/swatch_colour.h"
 
 namespace kromatik {
 
@@ -12,12 +13,6 @@ namespace {
 constexpr int kCursorForwardCost = 4;  // ESC [ n C for a short distance
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
-
-// The colour of the 6x6x6 cube of a 256-colour terminal nearest to one.
-int cubeIndex(std::uint32_t rgb) {
-  const auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
-  return 16 + 36 * level((rgb >> 16) & 0xFF) + 6 * level((rgb >> 8) & 0xFF) + level(rgb & 0xFF);
-}
 
 }  // namespace
 
@@ -328,18 +323,8 @@ void TerminalPainter::setBackground(std::string& out, std::uint32_t swatch) {
   background_ = swatch;
   if (!swatch) {
     out += "\x1b[40m";
-  } else if (traits_.colours == ColourDepth::kTrue) {
-    out += "\x1b[48;2;";
-    appendNumber(out, static_cast<int>((swatch >> 16) & 0xFF));
-    out += ';';
-    appendNumber(out, static_cast<int>((swatch >> 8) & 0xFF));
-    out += ';';
-    appendNumber(out, static_cast<int>(swatch & 0xFF));
-    out += 'm';
   } else {
-    out += "\x1b[48;5;";
-    appendNumber(out, cubeIndex(swatch));
-    out += 'm';
+    appendBackground(out, swatch & 0xFFFFFF, traits_.colours);
   }
 }
 

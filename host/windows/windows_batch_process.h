@@ -13,6 +13,8 @@ class WindowsBatchProcess final : public BatchProcess {
   bool writeOut(std::string_view bytes, std::string& why) override;
   std::optional<std::string> readAll(std::string_view path, std::string& why) override;
   bool outputOpen(std::string& why) override;
+  // The console shows no swatches; forced, the 256-colour cube.
+  ColourDepth outputColours(bool forced) override { return forced ? ColourDepth::k256 : ColourDepth::kNone; }
   void writeErr(std::string_view bytes) override;
   std::vector<std::string> namesMatching(std::string_view pattern) override;
   bool stopAsked() override;

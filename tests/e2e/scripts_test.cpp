@@ -355,3 +355,46 @@ TEST(ScriptsOptions, TextPadsNamesByTheirColumns) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// In text on a terminal each colour has a swatch beside its hex; a
+// redirected output, TSV, JSON, NO_COLOR and a terminal without colours
+// get none, unless --color=always asks for it in text.
+TEST(ScriptsOptions, SwatchesBesideTheColoursOnATerminal) {
+  TempDirectory dir;
+  dir.write("car.drv", kJeepDriver);  // #00503C, #AAA078
+  {
+    TerminalSession session(Launch({"--show", "car.drv"}, dir.path()).with("COLORTERM", "truecolor"));
+    EXPECT_EQ(session.waitForExit(), 0);
+    ASSERT_TRUE(session.waitForRow(1, "car.drv  #00503C     #AAA078     J Jeep (Shale Green)")) << session.screenText();
+    EXPECT_EQ(session.background(1, 18), 0x00503C);
+    EXPECT_EQ(session.background(1, 19), 0x00503C);
+    EXPECT_TRUE(session.defaultBackground(1, 20));
+    EXPECT_EQ(session.background(1, 31), 0xAAA078);
+  }
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool swatches;
+  } onTerminal[] = {
+      {{"--show", "car.drv"}, {{"NO_COLOR", "1"}}, false},
+      {{"--show", "car.drv"}, {{"TERM", "vt100"}}, false},
+      {{"--show", "car.drv", "--color=never"}, {}, false},
+      {{"--show", "--format=tsv", "car.drv", "--color=always"}, {}, false},
+      {{"--list"}, {}, true},
+      {{"--apply=J", "-n", "car.drv"}, {}, true},
+  };
+  for (const auto& c : onTerminal) {
+    Launch launch(c.arguments, dir.path());
+    for (const auto& [name, value] : c.environment) launch.with(name, value);
+    TerminalSession session(launch);
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(session.output().find("\x1b[48;") != std::string::npos, c.swatches) << c.arguments.front() << " " << c.arguments.back();
+  }
+  EXPECT_EQ(run(dir, {"--show", "car.drv"}).output.find('\x1b'), std::string::npos) << "redirected";
+  EXPECT_NE(run(dir, {"--show", "car.drv", "--color=always"}).output.find("\x1b[48;5;"), std::string::npos);
+  EXPECT_EQ(run(dir, {"--show", "--format=json", "car.drv", "--color"}).output.find('\x1b'), std::string::npos);
+}
+
+}  // namespace kromatik::e2e
