@@ -74,7 +74,7 @@ TEST(Completion, TheOptionsAreTheProgramsOwn) {
     for (std::string word; words >> word;) {
       if (word.back() == ',') word.pop_back();
       if (line.rfind("  -", 0) != 0 || word[0] != '-') break;
-      fromHelp.push_back(word.substr(0, word.find_first_of("= ")));
+      fromHelp.push_back(word.substr(0, word.find_first_of("=[ ")));  // --color[=WHEN] too
     }
   }
   for (std::string line; std::getline(completionLines, line);) fromCompletion.push_back(line);
