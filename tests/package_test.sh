@@ -20,8 +20,9 @@ cmake --install "$build" --prefix "$stage/usr" --strip >/dev/null
 test -x "$stage/usr/bin/kromatik" || fail "the install lacks the program"
 file "$stage/usr/bin/kromatik" | grep -q ", stripped" || fail "the installed program is not stripped"
 # The bash completion offers the options, the scheme keys and driver files
-# in any letter case, and no other files.
-completion=$(cd "$stage" && touch CAR.DRV car.drv notes.txt && bash -c '
+# in any letter case, and no other files; the keys come from the installed
+# program.
+completion=$(cd "$stage" && touch CAR.DRV car.drv notes.txt && PATH="$stage/usr/bin:$PATH" bash -c '
   source usr/share/bash-completion/completions/kromatik
   complete() { :; }; compopt() { :; }
   for line in "kromatik --ap" "kromatik --apply=" "kromatik "; do
