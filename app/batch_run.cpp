@@ -18,8 +18,6 @@ namespace {
 
 using Format = BatchCommand::Format;
 
-constexpr char kZeroLength[] = "invalid zero-length file name";  // as GNU du says it
-
 RgbTriple colourOf(const std::array<std::uint8_t, 3>& stored) {
   return {stored[2], stored[1], stored[0]};  // stored blue, green, red
 }
@@ -152,10 +150,7 @@ class FileBatch {
     for (const std::string_view name : names) {
       if (output_.stopAsked()) break;
       const std::string path(name);
-      if (path.empty()) {
-        failed(path, kZeroLength);
-        continue;
-      }
+      if (!namesAFile(path)) continue;
       try {
         const DriverFileState state = files_.read(path);
         if (!state.colours) {
@@ -185,10 +180,7 @@ class FileBatch {
     for (const std::string_view name : names) {
       if (output_.stopAsked()) break;
       const std::string path(name);
-      if (path.empty()) {
-        failed(path, kZeroLength);
-        continue;
-      }
+      if (!namesAFile(path)) continue;
       change(path, [&](const ColourBytes& before) {
         announce(path, before, wanted);
         return std::optional<ColourBytes>(wanted);
@@ -232,6 +224,12 @@ class FileBatch {
   }
 
  private:
+  // No file has an empty name: such a name is a failure of its own.
+  bool namesAFile(const std::string& path) {
+    if (path.empty()) failed(path, "invalid zero-length file name");  // as GNU du says it
+    return !path.empty();
+  }
+
   void change(const std::string& path, const DriverFiles::Decision& decide) {
     current_ = path;
     try {

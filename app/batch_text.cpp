@@ -1,6 +1,5 @@
 #include "app/batch_text.h"
 
-#include <cstdint>
 #include <cstdio>
 
 #include "core/utf8.h"
@@ -52,15 +51,16 @@ std::string jsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::string hexBytes(std::string_view bytes) {
+void appendHexByte(std::string& out, unsigned char byte) {
   static constexpr char kDigits[] = "0123456789abcdef";
+  out += kDigits[byte >> 4];
+  out += kDigits[byte & 0xF];
+}
+
+std::string hexBytes(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    out += kDigits[u >> 4];
-    out += kDigits[u & 0xF];
-  }
+  for (const char c : bytes) appendHexByte(out, static_cast<unsigned char>(c));
   return out;
 }
 

@@ -21,5 +21,7 @@ std::string jsonString(std::string_view text);
 
 // The bytes as lower-case hex digits, two a byte.
 std::string hexBytes(std::string_view bytes);
+// One byte so, appended.
+void appendHexByte(std::string& out, unsigned char byte);
 
 }  // namespace kromatik

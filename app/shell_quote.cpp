@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kSpecial = " !\"$&'()*;<=>?[\\^`|";
 // Special inside double quotes.
 constexpr std::string_view kSpecialInDoubleQuotes = "\"$\\`!";
+// The letters of $'...' for bytes 7 to 13; every other byte is octal.
+constexpr std::string_view kEscapeLetters = "abtnvfr";
 
 // The characters of a name: each a printable character, or a byte to
 // escape (a control in any encoding, or a byte of no UTF-8 character).
@@ -51,10 +53,9 @@ bool needsQuotes(std::string_view name) {
 }
 
 void appendEscape(std::string& out, unsigned char byte) {
-  static constexpr std::string_view kLetters = "abtnvfr";  // bytes 7 to 13
   out += '\\';
   if (byte >= 7 && byte <= 13) {
-    out += kLetters[byte - 7];
+    out += kEscapeLetters[byte - 7];
     return;
   }
   out += static_cast<char>('0' + (byte >> 6));
@@ -98,8 +99,7 @@ std::optional<std::string> unquoted(std::string_view word) {
     } else if (c == '$' && i + 1 < word.size() && word[i + 1] == '\'') {
       for (i += 2; i < word.size() && word[i] != '\''; ++i) {
         if (word[i] != '\\' || i + 1 >= word.size()) return std::nullopt;
-        static constexpr std::string_view kLetters = "abtnvfr";
-        const std::size_t letter = kLetters.find(word[i + 1]);
+        const std::size_t letter = kEscapeLetters.find(word[i + 1]);
         if (letter != std::string_view::npos) {
           name += static_cast<char>(7 + letter);
           ++i;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/batch_text.h"
 #include "core/ascii.h"
 #include "core/utf8.h"
 
@@ -43,13 +44,11 @@ std::optional<std::string> fromTsvField(std::string_view field) {
 }  // namespace
 
 std::string tsvField(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   const auto escapeByte = [&](unsigned char byte) {
     out += "\\x";
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0xF];
+    appendHexByte(out, byte);
   };
   while (!text.empty()) {
     const auto byte = static_cast<unsigned char>(text.front());

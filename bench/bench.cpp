@@ -276,40 +276,28 @@ void restoreFigures() {
   const std::string input = scratch.write("input", "");
   for (const char* format : {"text", "tsv", "json"}) {
     const std::string f = format;
-    std::string log, dry;
-    log.reserve(110u * kLines);
-    if (f == "json") log = "[\n";
-    for (int i = 0; i < kLines; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "driver%04d.drv", i % kFiles);
-      if (f == "text") {
-        log += std::string(name) + "  #030201/#060504 -> #00503C/#AAA078\n";
-      } else if (f == "tsv") {
-        log += std::string(name) + "\t#030201/#060504\t#00503C/#AAA078\twritten\n";
-      } else {
-        log += std::string(i == 0 ? "  " : ",\n  ") + "{\"file\": \"" + name +
-               "\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\", \"written\": true}";
+    // The log an --apply wrote, or its dry run's.
+    const auto logOf = [&](bool written) {
+      std::string log = f == "json" ? "[\n" : "";
+      log.reserve(130u * kLines);
+      for (int i = 0; i < kLines; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "driver%04d.drv", i % kFiles);
+        if (f == "text") {
+          log += std::string(name) + "  #030201/#060504 -> #00503C/#AAA078" + (written ? "\n" : "  (dry run: not written)\n");
+        } else if (f == "tsv") {
+          log += std::string(name) + "\t#030201/#060504\t#00503C/#AAA078" + (written ? "\twritten\n" : "\tnot written\n");
+        } else {
+          log += std::string(i == 0 ? "  " : ",\n  ") + "{\"file\": \"" + name +
+                 "\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\", \"written\": " +
+                 (written ? "true}" : "false}");
+        }
       }
-    }
-    if (f == "json") log += "\n]\n";
-    dry = log;
-    const std::string from = f == "text" ? "\n" : f == "tsv" ? "\twritten\n" : "\"written\": true";
-    const std::string to = f == "text" ? "  (dry run: not written)\n" : f == "tsv" ? "\tnot written\n" : "\"written\": false";
-    std::string edited;
-    edited.reserve(dry.size() + 30u * kLines);
-    for (std::size_t at = 0;;) {
-      const std::size_t next = dry.find(from, at);
-      edited.append(dry, at, next == std::string::npos ? std::string::npos : next - at);
-      if (next == std::string::npos) break;
-      edited += to;
-      at = next + from.size();
-    }
-    const std::string logPath = scratch.write("log." + f, log), dryPath = scratch.write("dry." + f, edited);
-    // Given back before the runs: a forked child counts the pages it shares
-    // with the benchmark in its peak until its exec.
-    std::string().swap(log);
-    std::string().swap(dry);
-    std::string().swap(edited);
+      return f == "json" ? log + "\n]\n" : log;
+    };
+    // Written out before the runs and given back: a forked child counts the
+    // pages it shares with the benchmark in its peak until its exec.
+    const std::string logPath = scratch.write("log." + f, logOf(true)), dryPath = scratch.write("dry." + f, logOf(false));
     TempDirectory dir;
     for (int i = 0; i < kFiles; ++i) {
       char name[32];

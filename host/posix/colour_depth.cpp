@@ -8,11 +8,14 @@
 
 namespace kromatik {
 
+bool fullColourDeclared() {
+  const char* colorterm = std::getenv("COLORTERM");
+  return colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
 ColourDepth declaredColours(const char* term) {
   if (const char* noColour = std::getenv("NO_COLOR"); noColour && *noColour) return ColourDepth::kNone;
-  const char* colorterm = std::getenv("COLORTERM");
-  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
-    return ColourDepth::kTrue;
+  if (fullColourDeclared()) return ColourDepth::kTrue;
   if (term && std::strstr(term, "256color")) return ColourDepth::k256;
   return ColourDepth::kNone;
 }

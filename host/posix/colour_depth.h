@@ -7,6 +7,8 @@
 
 namespace kromatik {
 
+// Whether COLORTERM says the terminal shows 24-bit colour.
+bool fullColourDeclared();
 // By the environment alone.
 ColourDepth declaredColours(const char* term);
 // Also as the entry of term says: none where it has fewer than 8 colours.

@@ -86,11 +86,7 @@ bool PosixBatchProcess::outputOpen(std::string& why) {
 
 ColourDepth PosixBatchProcess::outputColours(bool forced) {
   const char* term = std::getenv("TERM");
-  if (forced) {
-    const char* colorterm = std::getenv("COLORTERM");
-    const bool full = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
-    return full ? ColourDepth::kTrue : ColourDepth::k256;
-  }
+  if (forced) return fullColourDeclared() ? ColourDepth::kTrue : ColourDepth::k256;
   if (!closedWhy_.empty() || isatty(STDOUT_FILENO) != 1 || !term || std::strcmp(term, "dumb") == 0) return ColourDepth::kNone;
   return terminalColours(term);
 }

@@ -42,12 +42,21 @@ struct EmergencyRestore {
 EmergencyRestore restores[2];
 std::atomic<int> restoreInUse{0};
 
-void raiseFlag(unsigned bit) {
-  raised.fetch_or(bit);
+void openWakePipe() {
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+}
+
+// Ends the main line's wait: a byte on the self-pipe.
+void wakeMainLine() {
   const char byte = 1;
   const int saved = errno;
   [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
   errno = saved;
+}
+
+void raiseFlag(unsigned bit) {
+  raised.fetch_or(bit);
+  wakeMainLine();
 }
 
 void onSignal(int sig) {
@@ -132,10 +141,7 @@ void onFatalSignal(int sig) {
 void onBatchSignal(int sig) {
   int none = 0;
   endingSignal.compare_exchange_strong(none, sig);
-  const char byte = 1;
-  const int saved = errno;
-  [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);  // a wait for input or output ends
-  errno = saved;
+  wakeMainLine();  // a wait for input or output ends
 }
 
 // The signals whose handlers wait for the first screen.
@@ -161,7 +167,7 @@ void handle(int sig, void (*handler)(int), bool keepIgnored = false, int flags =
 
 void installSignalHandlers() {
   // Without the pipe a signal still raises its flag; only a wait is not cut short.
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+  openWakePipe();
   for (int sig : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT}) handle(sig, onSignal);
   handle(SIGHUP, onSignal, true);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP}) handle(sig, onFatalSignal);
@@ -186,7 +192,7 @@ void installRareSignalHandlers() {
 }
 
 void installBatchSignals() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+  openWakePipe();
   // Restarted: a write that can go on goes on; one that waits for a reader
   // waits in poll, which the self-pipe ends.
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) handle(sig, onBatchSignal, true, SA_RESTART);

@@ -357,17 +357,18 @@ TEST(ScriptsTrust, TheCommandLinesEdges) {
     Batch batch;
     int status;
     std::string errors;
-    bool written;  // car.drv recoloured
+    bool written;  // car.drv holds scheme J afterwards
+    bool restoring = false;  // car.drv recoloured before, as the log says
   } cases[] = {
       {"apply, standard output closed", Batch({"--apply=J", "car.drv"}).to(Batch::kClosed), 1,
        "kromatik: standard output: closed; no file written, as its lines could not be kept\n", false},
       {"restore, standard output closed", Batch({"--restore=log"}).to(Batch::kClosed), 1,
-       "kromatik: standard output: closed; no file written, as its lines could not be kept\n", false},
+       "kromatik: standard output: closed; no file written, as its lines could not be kept\n", true, true},
       {"show, standard output closed", Batch({"--show", "car.drv"}).to(Batch::kClosed), 1,
        "kromatik: standard output: closed; stopped\n", false},
       {"list, standard output closed", Batch({"--list"}).to(Batch::kClosed), 1, "kromatik: standard output: closed\n", false},
       {"--restore=", Batch({"--restore="}), 2,
-       "kromatik: --restore needs a log: --restore=LOG (- for standard input) (see kromatik --help)\n", false},
+       "kromatik: --restore needs a log: --restore=LOG (- for standard input) (see kromatik --help)\n", true, true},
       {"--show --files0-from=", Batch({"--show", "--files0-from="}), 2,
        "kromatik: --files0-from needs a file: --files0-from=F (- for standard input) (see kromatik --help)\n", false},
       {"--apply --files0-from=", Batch({"--apply=J", "--files0-from="}), 2,
@@ -388,12 +389,11 @@ TEST(ScriptsTrust, TheCommandLinesEdges) {
     dir.write("last", std::string("x.drv\0car.drv", 13));
     dir.write("x.drv", driver());
     dir.write("log", "car.drv  #030201/#060504 -> #00503C/#AAA078\n");
-    if (std::string(c.what).find("restore") != std::string::npos) dir.write("car.drv", kJeepDriver);
+    if (c.restoring) dir.write("car.drv", kJeepDriver);
     const Transcript t = run(dir, c.batch);
     EXPECT_EQ(t.status, c.status) << c.what;
     EXPECT_EQ(t.errors, c.errors) << c.what;
-    const bool restoring = std::string(c.what).find("restore") != std::string::npos;
-    EXPECT_EQ(dir.read("car.drv"), c.written || restoring ? kJeepDriver : driver()) << c.what;
+    EXPECT_EQ(dir.read("car.drv"), c.written ? kJeepDriver : driver()) << c.what;
   }
 }
 
