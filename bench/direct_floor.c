@@ -1,7 +1,8 @@
 /* The direct run's floor: what the program must do before its menu shows,
    done by a trivial program. It reads every folder from the root to the
    working directory (the program names each by its short name and holds
-   the path limit), finds the file named on the command line there
+   the path limit) after reading $TERM's terminfo entry (built with
+   FLOOR_TERMINFO), finds the file named on the command line there
    whatever its case, opens it by path only, reopens it for writing and
    takes both locks, checks it is still the file found, sets the terminal
    raw, writes the bytes the benchmark gives it (the program's own menu) in
@@ -20,6 +21,9 @@
 #include <unistd.h>
 
 #include "floor_terminal.h"
+#ifdef FLOOR_TERMINFO
+#include "floor_terminfo.h"
+#endif
 
 /* Reads a folder through; the entry named like `wanted`, if any, goes to
    `found`. */
@@ -39,6 +43,10 @@ int main(int argc, char** argv) {
   struct statfs volume;
   char key;
   if (screen == NULL || argc < 2 || getcwd(cwd, sizeof cwd) == NULL) return 1;
+#ifdef FLOOR_TERMINFO
+  struct floor_entry entry;
+  floor_keep_entry(floor_read_terminfo(&entry), &entry);
+#endif
   read_folder("/", NULL, NULL, 0);
   for (char* slash = strchr(cwd + 1, '/'); slash != NULL; slash = strchr(slash + 1, '/')) {
     *slash = '\0';

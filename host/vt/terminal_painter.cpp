@@ -104,32 +104,39 @@ TerminalPainter::Shown TerminalPainter::erasedCell() const {
   return traits_.backgroundErase ? Shown{ScreenModel::kBlank, true} : Shown{};
 }
 
-// Rows that all turn blank down to the screen's end (a shorter screen over a
-// longer one) go with one erase to the end of the screen, not one a row:
-// where an erase shows the console's background, and the terminal ends
-// with the console, so nothing below it is touched. Only a new screen over
-// a known picture turns many rows blank at once: it is looked for there.
-void TerminalPainter::eraseBlankRowsBelow(std::string& out, const ScreenModel& model) {
-  if (!traits_.backgroundErase || rows_ > ScreenModel::kRows) return;
-  const auto blank = [&](int row) {
-    for (int c = 1; c <= visibleColumns(); ++c)
-      if (!erasable(model, row, c)) return false;
-    return true;
-  };
-  int from = visibleRows() + 1;
-  while (from > 1 && blank(from - 1)) --from;
-  int first = 0, needing = 0;
-  for (int r = from; r <= visibleRows(); ++r) {
-    if (rowShown(model, r)) continue;
-    first = first ? first : r;
-    ++needing;
+// The cells that all turn blank down to the screen's end (a shorter screen
+// over a longer one) go with one erase to the end of the screen, from the
+// first of them on, not one a row: where an erase shows the console's
+// background, and the terminal ends with the console, so nothing below it
+// is touched. The erase is sent where the painting of the cells before it
+// left the cursor. Only a new screen over a known picture turns many cells
+// blank at once: it is looked for there. False where it is of no use.
+bool TerminalPainter::paintErasingBelow(std::string& out, const ScreenModel& model) {
+  if (!traits_.backgroundErase || rows_ > ScreenModel::kRows) return false;
+  // The first cell, in reading order, from which all are blanks.
+  int row = visibleRows(), column = visibleColumns() + 1;
+  while (row >= 1 && column > 1 && erasable(model, row, column - 1))
+    if (--column == 1 && row > 1) {
+      --row;
+      column = visibleColumns() + 1;
+    }
+  if (column > visibleColumns()) {
+    ++row;
+    column = 1;
   }
-  if (needing < 2) return;  // one row goes as cheaply with its own erase
-  moveTo(out, first, 1);
+  if (row > visibleRows()) return false;
+  bool needed = false;
+  for (int r = row; r <= visibleRows(); ++r)
+    for (int c = r == row ? column : 1; c <= visibleColumns(); ++c) {
+      needed |= mustSend(model, r, c);
+      shown(r, c) = Shown{ScreenModel::kBlank, true};
+    }
+  if (!needed) return false;
+  for (int r = 1; r <= row; ++r) paintRow(out, model, r);
+  advanceTo(out, model, row, column);
   setBackground(out, 0);
   out += "\x1b[J";
-  for (int r = first; r <= visibleRows(); ++r)
-    for (int c = 1; c <= visibleColumns(); ++c) shown(r, c) = Shown{ScreenModel::kBlank, true};
+  return true;
 }
 
 void TerminalPainter::scroll(std::string& out, int count) {
@@ -173,10 +180,15 @@ void TerminalPainter::paintOverKnown(std::string& out, const ScreenModel& model)
   std::string erased;
   erasing.eraseAll(erased);
   for (int r = 1; r <= visibleRows(); ++r) erasing.paintRow(erased, model, r);
+  TerminalPainter below = *this;
+  std::string belowErased;
+  if (!below.paintErasingBelow(belowErased, model)) belowErased.clear();
   std::string kept;
-  eraseBlankRowsBelow(kept, model);
   for (int r = 1; r <= visibleRows(); ++r) paintRow(kept, model, r);
-  if (erased.size() < kept.size()) {
+  if (!belowErased.empty() && belowErased.size() < std::min(kept.size(), erased.size())) {
+    *this = below;
+    out += belowErased;
+  } else if (erased.size() < kept.size()) {
     *this = erasing;
     out += erased;
   } else {
@@ -280,7 +292,7 @@ void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int
       ++c;
       continue;
     }
-    moveTo(out, row, c);
+    advanceTo(out, model, row, c);
     // Write on through short stretches that are already right: cheaper than
     // a cursor move, unless the stretch has another background than the
     // cell before it (the gap between two swatches), which would cost two
@@ -297,7 +309,9 @@ void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int
     c = last + 1;
   }
   if (end < width) {
-    moveTo(out, row, tail);
+    // The blanks of the tail that are shown already need no erase.
+    while (!mustSend(model, row, tail)) ++tail;
+    advanceTo(out, model, row, tail);
     setBackground(out, 0);
     out += "\x1b[K";
     for (int k = tail; k <= width; ++k) shown(row, k) = erasedCell();
@@ -316,6 +330,32 @@ void TerminalPainter::writeCell(std::string& out, const ScreenModel& model, int 
   cursorRow_ = row;
   // In the last column the terminal holds the cursor in a pending wrap.
   cursorColumn_ = column < columns_ ? column + 1 : 0;
+}
+
+// Moves the cursor forward along a row by writing again the cells it passes
+// where they are as shown and cost fewer bytes than a move: one blank
+// written is 1 byte, ESC [ C is 3.
+void TerminalPainter::advanceTo(std::string& out, const ScreenModel& model, int row, int column) {
+  if (cursorRow_ == row && cursorColumn_ != 0 && cursorColumn_ < column) {
+    std::size_t bytes = 0;
+    bool same = true;
+    for (int c = cursorColumn_; c < column && same; ++c) {
+      same = model.at(row, c) == shown(row, c) && model.touched(row, c) && model.swatch(row, c) == background_;
+      bytes += traits_.utf8 ? glyphUtf8(model.cell(row, c)).size() : 1;
+    }
+    if (same) {
+      std::string move;
+      const int fromRow = cursorRow_, fromColumn = cursorColumn_;
+      moveTo(move, row, column);
+      cursorRow_ = fromRow;
+      cursorColumn_ = fromColumn;
+      if (bytes < move.size()) {
+        for (int c = fromColumn; c < column; ++c) writeCell(out, model, row, c);
+        return;
+      }
+    }
+  }
+  moveTo(out, row, column);
 }
 
 void TerminalPainter::setBackground(std::string& out, std::uint32_t swatch) {
@@ -411,8 +451,7 @@ void TerminalPainter::moveTo(std::string& out, int row, int column) {
 }
 
 void TerminalPainter::placeCursor(std::string& out, const ScreenModel& model) {
-  moveTo(out, std::min(model.row(), rows_),
-         std::min({model.column(), ScreenModel::kColumns, columns_}));
+  advanceTo(out, model, std::min(model.row(), rows_), std::min({model.column(), ScreenModel::kColumns, columns_}));
 }
 
 std::string TerminalPainter::finish(const ScreenModel& model) {

@@ -70,7 +70,7 @@ class TerminalPainter {
   void eraseAll(std::string& out);
   Shown erasedCell() const;
   void scroll(std::string& out, int count);
-  void eraseBlankRowsBelow(std::string& out, const ScreenModel& model);
+  bool paintErasingBelow(std::string& out, const ScreenModel& model);
   // k cells put in at a column (count k) or taken out there (count -k).
   struct Shift {
     int column, count;
@@ -92,6 +92,7 @@ class TerminalPainter {
   // Sets the background for the next cells: a swatch, or 0 for black.
   void setBackground(std::string& out, std::uint32_t swatch);
   void moveTo(std::string& out, int row, int column);
+  void advanceTo(std::string& out, const ScreenModel& model, int row, int column);
   void placeCursor(std::string& out, const ScreenModel& model);
   Shown& shown(int row, int column) { return shown_[(row - 1) * ScreenModel::kColumns + column - 1]; }
   const Shown& shown(int row, int column) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/glyphs.h"
 #include "tests/without_background_erase.h"
@@ -513,6 +514,54 @@ TEST(TerminalPainter, RowsThatTurnBlankToTheEndGoWithOneEraseBelow) {
     if (c.erasesBelow) {
       EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos) << testing::PrintToString(bytes);
     }
+  }
+}
+
+// The common changes cost what a careful hand would send: a cell already
+// right between two changed ones written again (1 byte, not ESC [ C), an
+// erase from the first cell that needs it, and one erase below sent where
+// the row before it ends.
+TEST(TerminalPainter, TheCommonChangesCostWhatACarefulHandSends) {
+  const struct {
+    const char* what;
+    std::vector<std::string> before, after;
+    int cursorRow, cursorColumn;
+    std::string bytes;
+  } cases[] = {
+      {"a row whose end matches the old row's, before blanks",
+       {"", "", "", "Enter short filename of driver file including .DRV extension"},
+       {"", "", "", "Current driver file: car.drv"},
+       4, 29,
+       "\rCurrent driver file: car.drv\x1b[K"},
+      {"an entry erased", {"", "", "", "", "", "? abcde"}, {"", "", "", "", "", "? "}, 6, 3, "\x1b[5D\x1b[K"},
+      {"a short screen over a long one",
+       {"Title", "", "", "Current driver file: car.drv", "", "[3]50Z", "[C]elica", "[E]clipse", "", "Choose?"},
+       {"Title", "", "", "Enter short filename of driver file.", "", "? "},
+       6, 3,
+       "\x1b[4HEnter short filename of driver file.\n\n\r?\x1b[J "},
+  };
+  for (const auto& c : cases) {
+    TerminalTraits traits;
+    traits.backgroundErase = true;
+    traits.insertDelete = true;
+    Emulator emulator(25, 80);
+    TerminalPainter painter(traits);
+    ScreenModel model;
+    const auto show = [&](const std::vector<std::string>& rows, int row, int column) {
+      model.clear();
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        model.placeCursor(static_cast<int>(r) + 1, 1);
+        model.writeChars(rows[r]);
+      }
+      model.placeCursor(row, column);
+      return painter.paint(model, true, CursorShape::kUnderline);
+    };
+    emulator.feed(show(c.before, static_cast<int>(c.before.size()), static_cast<int>(c.before.back().size()) + 1));
+    const std::string bytes = show(c.after, c.cursorRow, c.cursorColumn);
+    emulator.feed(bytes);
+    expectShows(emulator, model, 25, 80);
+    EXPECT_EQ(emulator.cursor(), std::make_pair(c.cursorRow, c.cursorColumn)) << c.what;
+    EXPECT_EQ(bytes, c.bytes) << c.what;
   }
 }
 
