@@ -1,11 +1,13 @@
 #include "app/batch_run.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "app/batch_log.h"
 #include "app/batch_text.h"
 #include "app/json_log.h"
+#include "app/name_list.h"
 #include "app/shell_quote.h"
 #include "app/text_log.h"
 #include "app/tsv_log.h"
@@ -117,10 +119,14 @@ void list(const BatchCommand& command, BatchOutput& output) {
 
 // How wide the text format's name column is: the longest name's
 // columns, up to a limit past which a name runs into its columns.
-std::size_t nameWidth(const std::vector<std::string_view>& names) {
+std::size_t nameColumns(std::string_view name) {
   constexpr std::size_t kWidest = 40;
+  return std::min(kWidest, textNameWidth(name));
+}
+
+std::size_t nameWidth(const std::vector<std::string_view>& names) {
   std::size_t width = 0;
-  for (const std::string_view name : names) width = std::max(width, std::min(kWidest, textNameWidth(name)));
+  for (const std::string_view name : names) width = std::max(width, nameColumns(name));
   return width;
 }
 
@@ -145,11 +151,16 @@ class FileBatch {
       : command_(command), files_(files), output_(output), listing_(command.format, output),
         swatches_(swatchesFor(command, output)) {}
 
-  int show(const std::vector<std::string_view>& names) {
-    width_ = nameWidth(names);
-    for (const std::string_view name : names) {
-      if (output_.stopAsked()) break;
-      const std::string path(name);
+  // The files of a batch one at a time, nothing after the last; and the
+  // text's name column, as wide as it says.
+  using NextName = std::function<std::optional<std::string>()>;
+
+  int show(std::size_t width, const NextName& next) {
+    width_ = width;
+    while (!output_.stopAsked()) {
+      const std::optional<std::string> name = next();
+      if (!name) break;
+      const std::string& path = *name;
       if (!namesAFile(path)) continue;
       try {
         const DriverFileState state = files_.read(path);
@@ -174,12 +185,13 @@ class FileBatch {
     return end();
   }
 
-  int apply(const std::vector<std::string_view>& names) {
-    width_ = nameWidth(names);
+  int apply(std::size_t width, const NextName& next) {
+    width_ = width;
     const ColourBytes wanted{storedOf(command_.primary), storedOf(command_.secondary)};
-    for (const std::string_view name : names) {
-      if (output_.stopAsked()) break;
-      const std::string path(name);
+    while (!output_.stopAsked()) {
+      const std::optional<std::string> name = next();
+      if (!name) break;
+      const std::string& path = *name;
       if (!namesAFile(path)) continue;
       change(path, [&](const ColourBytes& before) {
         announce(path, before, wanted);
@@ -272,15 +284,15 @@ class FileBatch {
   int status_ = kAllDone;
 };
 
-// The names --files0-from reads: NUL-separated, the last NUL optional.
-std::vector<std::string_view> listedNames(std::string_view list) {
-  std::vector<std::string_view> names;
-  while (!list.empty()) {
-    const std::size_t end = list.find('\0');
-    names.push_back(list.substr(0, end));
-    list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+// The whole of a log; nothing, with why, where it cannot be read.
+std::optional<std::string> readWhole(InputStream& input, std::string& why) {
+  std::string bytes;
+  char chunk[65536];
+  for (long n; (n = input.read(chunk, sizeof chunk, why)) != 0;) {
+    if (n < 0) return std::nullopt;
+    bytes.append(chunk, static_cast<std::size_t>(n));
   }
-  return names;
+  return bytes;
 }
 
 int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& output) {
@@ -292,33 +304,49 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
     output.err("kromatik: standard output: " + why + "; no file written, as its lines could not be kept\n");
     return kSomeFailed;
   }
-  std::optional<std::string> read;
   const std::string_view from = command.action == BatchCommand::Action::kRestore ? command.restoreLog
                                                                                   : command.filesFrom.value_or("");
-  if (!from.empty()) {
-    read = output.readAll(from, why);
-    if (!read) {
-      if (!output.stopAsked()) output.err("kromatik: " + shellQuoted(from) + ": " + why + "\n");
-      return kSomeFailed;
-    }
+  std::unique_ptr<InputStream> input;
+  if (!from.empty() && !(input = output.openInput(from, why))) {
+    output.err("kromatik: " + shellQuoted(from) + ": " + why + "\n");
+    return kSomeFailed;
   }
+  const auto readFailed = [&](const std::string& reason) {
+    if (!output.stopAsked()) output.err("kromatik: " + shellQuoted(from) + ": " + reason + "\n");
+    return kSomeFailed;
+  };
   try {
-    switch (command.action) {
-      case BatchCommand::Action::kShow: return batch.show(read ? listedNames(*read) : command.files);
-      case BatchCommand::Action::kApply: return batch.apply(read ? listedNames(*read) : command.files);
-      default: {
-        const LogReading log = readApplyLog(*read);
-        for (const RefusedLine& refused : log.refused)
-          output.err("kromatik: " + shellQuoted(from) + ": line " + std::to_string(refused.line) + ": " + refused.why +
-                     "; nothing done for it\n");
-        if (log.changes.empty()) {
-          if (log.refused.empty()) output.err("kromatik: " + shellQuoted(from) + ": no line of --apply in it\n");
-          return kSomeFailed;
-        }
-        const int status = batch.restore(log.changes);
-        return log.refused.empty() ? status : kSomeFailed;
+    if (command.action == BatchCommand::Action::kRestore) {
+      const std::optional<std::string> read = readWhole(*input, why);
+      if (!read) return readFailed(why);
+      const LogReading log = readApplyLog(*read);
+      for (const RefusedLine& refused : log.refused)
+        output.err("kromatik: " + shellQuoted(from) + ": line " + std::to_string(refused.line) + ": " + refused.why +
+                   "; nothing done for it\n");
+      if (log.changes.empty()) {
+        if (log.refused.empty()) output.err("kromatik: " + shellQuoted(from) + ": no line of --apply in it\n");
+        return kSomeFailed;
       }
+      const int status = batch.restore(log.changes);
+      return log.refused.empty() ? status : kSomeFailed;
     }
+    const auto run = [&](std::size_t width, const FileBatch::NextName& next) {
+      return command.action == BatchCommand::Action::kShow ? batch.show(width, next) : batch.apply(width, next);
+    };
+    if (!input) {
+      std::size_t at = 0;
+      return run(nameWidth(command.files), [&]() -> std::optional<std::string> {
+        if (at == command.files.size()) return std::nullopt;
+        return std::string(command.files[at++]);
+      });
+    }
+    // A list is taken as it comes: its text column is as wide as the names
+    // read ahead need.
+    NameList names(*input);
+    std::size_t width = 0;
+    names.eachNameAhead([&](std::string_view name) { width = std::max(width, nameColumns(name)); });
+    const int status = run(width, [&] { return names.next(); });
+    return names.failure().empty() ? status : readFailed(names.failure());
   } catch (const OutputFailure& failure) {
     return batch.stopped(failure);
   }

@@ -5,12 +5,14 @@
 // signal asks the batch to stop, no further file is touched.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/batch_command.h"
 #include "core/terminal_traits.h"
+#include "host/input_stream.h"
 #include "services/services.h"
 
 namespace kromatik {
@@ -28,9 +30,9 @@ class BatchOutput {
   virtual bool outputOpen(std::string& why) = 0;
   // The colours it shows swatches in (see BatchProcess::outputColours).
   virtual ColourDepth outputColours(bool forced) = 0;
-  // The whole of a file, or of standard input for "-"; nothing, with the
-  // host's words for why, when it cannot be read or a stop signal came.
-  virtual std::optional<std::string> readAll(std::string_view path, std::string& why) = 0;
+  // A file, or standard input for "-", to be read a part at a time (see
+  // BatchProcess::openInput).
+  virtual std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) = 0;
   // Whether a signal asked the batch to stop; it stops between two files.
   virtual bool stopAsked() = 0;
 };

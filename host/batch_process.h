@@ -4,12 +4,14 @@
 // that ask a batch to stop, which it takes between two files.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/terminal_traits.h"
+#include "host/input_stream.h"
 
 namespace kromatik {
 
@@ -23,9 +25,9 @@ class BatchProcess {
   // Writes all the bytes to standard output; false, with the host's words
   // for why, when it cannot (a full disk, a closed pipe, a size limit).
   virtual bool writeOut(std::string_view bytes, std::string& why) = 0;
-  // The whole of a file, or of standard input for "-"; nothing, with the
-  // host's words for why, when it cannot be read.
-  virtual std::optional<std::string> readAll(std::string_view path, std::string& why) = 0;
+  // A file, or standard input for "-", opened to be read a part at a
+  // time; nothing, with the host's words for why, when it cannot be opened.
+  virtual std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) = 0;
   // Whether standard output is open for writing at all (not closed, not
   // opened for reading only); false with the words for why.
   virtual bool outputOpen(std::string& why) = 0;

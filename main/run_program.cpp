@@ -40,8 +40,8 @@ class StandardStreams final : public BatchOutput {
   }
   bool outputOpen(std::string& why) override { return process_.outputOpen(why); }
   ColourDepth outputColours(bool forced) override { return process_.outputColours(forced); }
-  std::optional<std::string> readAll(std::string_view path, std::string& why) override {
-    return process_.readAll(path, why);
+  std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) override {
+    return process_.openInput(path, why);
   }
   bool stopAsked() override { return process_.stopAsked(); }
 

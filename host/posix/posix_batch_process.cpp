@@ -100,34 +100,42 @@ bool PosixBatchProcess::writeOut(std::string_view bytes, std::string& why) {
 
 void PosixBatchProcess::writeErr(std::string_view bytes) { writeAll(err_, bytes); }
 
-std::optional<std::string> PosixBatchProcess::readAll(std::string_view path, std::string& why) {
-  const bool input = path == "-";
-  const int fd = input ? STDIN_FILENO : ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// A pipe or a terminal is waited for in poll, which a stop signal ends.
+class PosixInputStream final : public InputStream {
+ public:
+  explicit PosixInputStream(int fd) : fd_(fd), waitable_(mayWait(fd)) {}
+  ~PosixInputStream() override {
+    if (fd_ != STDIN_FILENO) close(fd_);
+  }
+  long read(char* into, std::size_t room, std::string& why) override {
+    for (;;) {
+      if (waitable_ && !readyUnlessStopped(fd_, POLLIN)) {
+        why = errnoWords(EINTR);  // a stop signal: the batch ends without the rest
+        return -1;
+      }
+      const ssize_t n = ::read(fd_, into, room);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) why = errnoWords(errno);
+      return n;
+    }
+  }
+
+ private:
+  int fd_;
+  bool waitable_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputStream> PosixBatchProcess::openInput(std::string_view path, std::string& why) {
+  const int fd = path == "-" ? STDIN_FILENO : ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     why = errnoWords(errno);
-    return std::nullopt;
+    return nullptr;
   }
-  std::string bytes;
-  char chunk[65536];
-  int error = 0;
-  const bool waitable = mayWait(fd);
-  for (;;) {
-    if (waitable && !readyUnlessStopped(fd, POLLIN)) {
-      error = EINTR;  // a stop signal: the batch ends without the rest
-      break;
-    }
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
-  if (!input) close(fd);
-  if (error != 0) {
-    why = errnoWords(error);
-    return std::nullopt;
-  }
-  return bytes;
+  return std::make_unique<PosixInputStream>(fd);
 }
 
 bool PosixBatchProcess::stopAsked() { return stopSignalCame(); }

@@ -15,7 +15,7 @@ class PosixBatchProcess final : public BatchProcess {
   bool writeOut(std::string_view bytes, std::string& why) override;
   bool outputOpen(std::string& why) override;
   ColourDepth outputColours(bool forced) override;
-  std::optional<std::string> readAll(std::string_view path, std::string& why) override;
+  std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) override;
   void writeErr(std::string_view bytes) override;
   // The shell expands patterns; a name is the name as given.
   std::vector<std::string> namesMatching(std::string_view pattern) override { return {std::string(pattern)}; }

@@ -77,24 +77,38 @@ void WindowsBatchProcess::writeErr(std::string_view bytes) {
   std::fflush(stderr);
 }
 
-std::optional<std::string> WindowsBatchProcess::readAll(std::string_view path, std::string& why) {
+namespace {
+
+class WindowsInputStream final : public InputStream {
+ public:
+  explicit WindowsInputStream(std::FILE* file) : file_(file) {}
+  ~WindowsInputStream() override {
+    if (file_ != stdin) std::fclose(file_);
+  }
+  long read(char* into, std::size_t room, std::string& why) override {
+    const std::size_t n = std::fread(into, 1, room, file_);
+    if (n == 0 && std::ferror(file_)) {
+      why = "the read failed";
+      return -1;
+    }
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputStream> WindowsBatchProcess::openInput(std::string_view path, std::string& why) {
   const bool input = path == "-";
   std::FILE* file = input ? stdin : _wfopen(wideFrom(std::string(path)).c_str(), L"rb");
   if (!file) {
     why = errnoWords(errno);
-    return std::nullopt;
+    return nullptr;
   }
   if (input) _setmode(_fileno(stdin), _O_BINARY);
-  std::string bytes;
-  char chunk[65536];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
-  const bool failed = std::ferror(file) != 0;
-  if (!input) std::fclose(file);
-  if (failed) {
-    why = "the read failed";
-    return std::nullopt;
-  }
-  return bytes;
+  return std::make_unique<WindowsInputStream>(file);
 }
 
 std::vector<std::string> WindowsBatchProcess::namesMatching(std::string_view pattern) {

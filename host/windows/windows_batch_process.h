@@ -11,7 +11,7 @@ class WindowsBatchProcess final : public BatchProcess {
  public:
   WindowsBatchProcess();
   bool writeOut(std::string_view bytes, std::string& why) override;
-  std::optional<std::string> readAll(std::string_view path, std::string& why) override;
+  std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) override;
   bool outputOpen(std::string& why) override;
   // The console shows no swatches; forced, the 256-colour cube.
   ColourDepth outputColours(bool forced) override { return forced ? ColourDepth::k256 : ColourDepth::kNone; }

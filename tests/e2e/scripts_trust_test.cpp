@@ -4,6 +4,7 @@
 // only read, names a terminal or a parser must not take as they are, and a
 // /proc that is not the kernel's.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -149,7 +150,11 @@ TEST(ScriptsTrust, ATerminateWhileTheLogIsFullStopsAfterTheFileInHand) {
       EXPECT_EQ(named, i < changed) << format << ": " << names[i] << " and its line do not agree";
     }
     if (std::string_view(format) == "--format=json") {
-      const JsonValue items = JsonParser::parse(log);  // closed, though stopped
+      // Closed, though stopped; unless the signal came while a line waited
+      // for the reader, which it ends at once: then the objects before it
+      // are whole.
+      const bool closed = log.ends_with("\n]\n");
+      const JsonValue items = JsonParser::parse(closed ? log : log + "\n]\n");
       EXPECT_EQ(items.items.size(), static_cast<std::size_t>(changed));
     } else {
       EXPECT_EQ(log.back(), '\n');
@@ -437,6 +442,47 @@ TEST(ScriptsTrust, AStopSignalEndsAWaitForInputOrAReader) {
   for (const std::string& name : names) changed += dir.read(name) == kJeepDriver;
   EXPECT_GT(changed, 0);
   EXPECT_LT(changed, 99);
+}
+
+// A list is taken as it comes: files are done while the rest of it is
+// still to come, and the text's column is as wide as the names of its
+// first 64 KiB need; a longer name after them runs into its columns.
+TEST(ScriptsTrust, AListIsTakenAsItComes) {
+  TempDirectory dir;
+  dir.write("a.drv", driver());
+  const std::string longName = "a name longer than the others.drv";
+  dir.write(longName, driver());
+  int input[2], output[2];  // the program keeps none of the test's ends
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  BatchRun running(dir, Batch({"--show", "--files0-from=-"}).from(input[0]).to(output[1]));
+  close(input[0]);
+  close(output[1]);
+  const auto send = [&](std::string_view bytes) {
+    for (ssize_t n; !bytes.empty(); bytes.remove_prefix(static_cast<std::size_t>(n)))
+      if ((n = write(input[1], bytes.data(), bytes.size())) <= 0) return;
+  };
+  std::string first;
+  for (int i = 0; i < 12000; ++i) first.append("a.drv", 6);  // past the part read ahead
+  send(first);
+  std::string shown;
+  char chunk[4096];
+  while (shown.find('\n') == std::string::npos) {
+    pollfd ready{output[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 10000), 1) << "no line while the list was still open";
+    const ssize_t n = read(output[0], chunk, sizeof chunk);
+    ASSERT_GT(n, 0) << "no line before the list ended";
+    shown.append(chunk, static_cast<std::size_t>(n));
+  }
+  send(longName);
+  close(input[1]);
+  for (ssize_t n; (n = read(output[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<std::size_t>(n));
+  close(output[0]);
+  EXPECT_EQ(running.finish(), 0);
+  const std::vector<std::string> lines = linesOf(shown);
+  ASSERT_EQ(lines.size(), 12001u);
+  EXPECT_EQ(lines.front(), "a.drv  #030201  #060504  -");
+  EXPECT_EQ(lines.back(), "'" + longName + "'  #030201  #060504  -");
 }
 
 // What the batch says on standard error comes after what it said before
