@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 
 #include <string>
 
+#include "core/ascii.h"
 #include "host/posix/posix_signals.h"
 #include "host/posix/colour_depth.h"
 #include "host/posix/terminal_description.h"
@@ -66,7 +66,7 @@ bool localeIsUtf8() {
   }
   if (!name) return false;
   std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower) c = lowerCase(c);  // not the C library's: its table is a page more to touch at start
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
