@@ -1,8 +1,7 @@
 #include "services/input/line_editor.h"
 
-#include <utility>
-
 #include <algorithm>
+#include <utility>
 
 namespace kromatik {
 
@@ -207,6 +206,11 @@ void LineEditor::cursorAt(std::size_t index) {
 
 void LineEditor::redrawFrom(std::size_t from, std::size_t oldLength) {
   if (!screen_) return;
+  if (holding_) {
+    heldFrom_ = std::min(heldFrom_, from);
+    heldTo_ = std::max({heldTo_, oldLength, line_.size()});
+    return;
+  }
   cursorAt(from);
   write(std::string_view(line_).substr(from));
   if (oldLength > line_.size()) write(std::string(oldLength - line_.size(), ' '));
@@ -219,8 +223,19 @@ void LineEditor::write(std::string_view chars) {
   if (written_) written_(chars);
 }
 
+void LineEditor::drawHeld() {
+  holding_ = false;
+  if (heldFrom_ <= line_.size()) {
+    redrawFrom(heldFrom_, heldTo_);
+  } else if (heldFrom_ != static_cast<std::size_t>(-1)) {
+    redrawFrom(line_.size(), heldTo_);
+  }
+  heldFrom_ = static_cast<std::size_t>(-1);
+  heldTo_ = 0;
+}
+
 void LineEditor::placeCursor() {
-  if (!screen_) return;
+  if (!screen_ || holding_) return;
   cursorAt(position_);
   // At the line's end after a full row the cursor stands past the right
   // edge, on every row alike: the next character, or Enter's line end,

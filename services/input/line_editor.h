@@ -53,6 +53,12 @@ class LineEditor {
   void backspaces(std::size_t count);
   // The edit position to the end of the line, the cursor after the text.
   void moveToEnd();
+  // Between the two, changes are only noted, and then drawn at once: the
+  // screen ends as after drawing each in turn (a paste that types and
+  // erases by turns costs one redraw). The printer echo, which takes each
+  // redraw, is not held.
+  void holdDrawing() { holding_ = true; }
+  void drawHeld();
 
   const Text& line() const { return line_; }
   std::size_t position() const { return position_; }
@@ -78,6 +84,10 @@ class LineEditor {
   bool insertMode_ = false;
   long startRow_ = 1;
   int startColumn_ = 1;
+  // While drawing is held: the first index to redraw, and the furthest any
+  // change would have drawn to.
+  bool holding_ = false;
+  std::size_t heldFrom_ = static_cast<std::size_t>(-1), heldTo_ = 0;
   std::uint64_t scrollsSeen_ = 0;
 };
 

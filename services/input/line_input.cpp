@@ -31,11 +31,26 @@ Text LineInput::editLine() {
   };
   for (;;) {
     const Key key = nextKey(editor, toEnd);
-    if (LineEditor::isBackspace(key) && !keyboard_.redirected() && !console_.printerEcho()) {
-      // A run of Backspaces in a burst (a paste that erases) is drawn once;
-      // the printer echo, which takes each redraw, gets them one by one.
-      std::string run;
-      editor.backspaces(1 + keyboard_.popRun(run, LineEditor::kMaxLength, [](const Key& k) { return LineEditor::isBackspace(k); }));
+    const auto edits = [](const Key& k) { return LineEditor::isTyped(k) || LineEditor::isBackspace(k); };
+    if (edits(key) && !keyboard_.redirected() && !console_.printerEcho()) {
+      // Characters and Backspaces in a burst (a paste that types and
+      // erases) are put in as they would be one group at a time, and drawn
+      // once; the printer echo, which takes each redraw, gets them one
+      // group at a time below.
+      std::string run(1, static_cast<char>(key.code));
+      keyboard_.popRun(run, kRunLimit, edits);
+      editor.holdDrawing();
+      for (std::string_view rest = run; !rest.empty();) {
+        const bool erasing = rest.front() == '\b';
+        std::size_t n = 0;
+        while (n < rest.size() && (rest[n] == '\b') == erasing && (erasing || n < kGroupLimit)) ++n;
+        if (erasing)
+          editor.backspaces(n);
+        else
+          perform(editor, editor.insert(rest.substr(0, n)));
+        rest.remove_prefix(n);
+      }
+      editor.drawHeld();
       continue;
     }
     if (!LineEditor::isTyped(key)) {

@@ -23,6 +23,8 @@ struct LineOptions {
 class LineInput {
  public:
   static constexpr std::size_t kGroupLimit = 16;
+  // The most keys of a burst edited before the screen is drawn.
+  static constexpr std::size_t kRunLimit = 4096;
 
   LineInput(Console& console, Keyboard& keyboard, BreakCheck& breaks)
       : console_(console), keyboard_(keyboard), breaks_(breaks) {}

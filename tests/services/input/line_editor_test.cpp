@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,45 @@ TEST(LineEditor, EnterAcceptsAndBreakKeysBreak) {
   EXPECT_EQ(e.key(chr(3)).action, LineEditor::Action::kBreak);
   EXPECT_EQ(e.key({Key::Kind::kBreak, 0}).action, LineEditor::Action::kBreak);
   EXPECT_EQ(e.key(chr(20)).action, LineEditor::Action::kToggleLegend);
+}
+
+// Groups typed and Backspaces, drawn once at the end of a burst, leave the
+// line, the cursor and every row as drawing each in turn does: in either
+// mode, near the limit, and where the line wraps and scrolls the window.
+TEST(LineEditor, AHeldBurstEndsAsDrawnInTurn) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 2000; ++round) {
+    // Half of them on the window's last rows, where a longer line scrolls.
+    const int row = round % 2 ? 21 + static_cast<int>(random() % 4) : 1 + static_cast<int>(random() % 24);
+    const int column = 1 + static_cast<int>(random() % 80);
+    Editing one(row, column), held(row, column);
+    const bool insertMode = random() % 2;
+    const std::string start(random() % 250, 'p');
+    const unsigned lefts = random() % 40;
+    for (Editing* e : {&one, &held}) {
+      if (insertMode) e->key(ext(scan::kInsert));
+      e->editor.insert(start);
+      for (unsigned i = 0; i < lefts; ++i) e->key(ext(scan::kLeft));
+    }
+    std::vector<std::string> burst;
+    for (unsigned n = 1 + random() % 30; n > 0; --n)
+      burst.push_back(random() % 3 ? std::string(1 + random() % 16, static_cast<char>('a' + random() % 26))
+                                   : std::string(1 + random() % 20, '\b'));
+    held.editor.holdDrawing();
+    for (Editing* e : {&one, &held})
+      for (const std::string& group : burst)
+        if (group[0] == '\b')
+          e->editor.backspaces(group.size());
+        else
+          e->editor.insert(group);
+    held.editor.drawHeld();
+    const std::string what = "round " + std::to_string(round);
+    ASSERT_EQ(held.editor.line(), one.editor.line()) << what;
+    ASSERT_EQ(held.screen.scrollCount(), one.screen.scrollCount()) << what;
+    ASSERT_EQ(std::make_pair(held.screen.row(), held.screen.column()), std::make_pair(one.screen.row(), one.screen.column()))
+        << what;
+    for (int r = 1; r <= 25; ++r) ASSERT_EQ(held.row(r), one.row(r)) << what << ", row " << r;
+  }
 }
 
 }  // namespace kromatik
