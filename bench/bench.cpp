@@ -716,19 +716,28 @@ void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
 void idleFigures(const TempDirectory& dir, bool peer) {
   TerminalSession usage({{"/?"}, dir.path()});
   quiet(usage);
-  long long before = cpuNs(usage.pid());
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  row("CPU idle 3 s at the usage key wait", std::to_string(cpuNs(usage.pid()) - before) + " ns", "target 0");
+  // The CPU a waiting program takes, in kRounds windows of 100 ms: all of
+  // it, and in how many windows it took any.
+  const auto idle = [](pid_t pid, const char* what) {
+    long long total = 0;
+    int busy = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const long long before = cpuNs(pid);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const long long used = cpuNs(pid) - before;
+      total += used;
+      busy += used != 0;
+    }
+    row(what, std::to_string(total) + " ns",
+        "target 0; busy in " + std::to_string(busy) + " of " + std::to_string(kRounds) + " windows of 100 ms");
+  };
+  idle(usage.pid(), "CPU idle 3 s at the usage key wait");
 
   TerminalSession s({{}, dir.path()});
   quiet(s);
-  before = cpuNs(s.pid());
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  row("CPU idle 3 s at the file prompt", std::to_string(cpuNs(s.pid()) - before) + " ns", "target 0");
+  idle(s.pid(), "CPU idle 3 s at the file prompt");
   press(s, "car.drv\r");
-  before = cpuNs(s.pid());
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  row("CPU idle 3 s at the menu", std::to_string(cpuNs(s.pid()) - before) + " ns", "target 0");
+  idle(s.pid(), "CPU idle 3 s at the menu");
 
   // Apply latency: from the Enter of a scheme key to the complete result.
   std::vector<double> applies;
@@ -744,13 +753,18 @@ void idleFigures(const TempDirectory& dir, bool peer) {
   const Spread a = spread(applies);
   row("apply latency: Enter to complete result", num(a.median, 2) + " ms",
       "spread " + num(a.low, 2) + " to " + num(a.high, 2) + " ms");
-  row("peak resident memory, whole interactive run", std::to_string(peakKb(s.pid())) + " kB");
+  row("peak resident memory, whole interactive run", std::to_string(peakKb(s.pid())) + " kB",
+      "one session of " + std::to_string(kRuns) + " applies");
   if (peer) {
-    TerminalSession d(dialogMenu());
-    quiet(d);
-    const long atFirstScreen = peakKb(d.pid());
-    press(d, "\x1bOB");
-    row("peak resident memory, dialog", std::to_string(std::max(atFirstScreen, peakKb(d.pid()))) + " kB");
+    long most = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      TerminalSession d(dialogMenu());
+      quiet(d);
+      const long atFirstScreen = peakKb(d.pid());
+      press(d, "\x1bOB");
+      most = std::max({most, atFirstScreen, peakKb(d.pid())});
+    }
+    row("peak resident memory, dialog", std::to_string(most) + " kB", "the most of " + std::to_string(kRounds) + " sessions");
   }
 }
 
