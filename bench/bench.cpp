@@ -211,9 +211,18 @@ struct RunCost {
   long peakKb;
 };
 
+// bench_peak_memory: see there why a peak is measured through it.
+std::string peakMemoryTool;
+
 // Runs a command to its end with standard input from a file and output to
 // /dev/null, in a directory: its wall time and peak memory.
-RunCost timedRun(const std::vector<std::string>& argv, const std::string& directory, const std::string& input) {
+RunCost timedRun(const std::vector<std::string>& given, const std::string& directory, const std::string& input) {
+  // The peak through the small program where there is one; the time is of
+  // the whole, as alike for both sides of a ratio.
+  char figure[] = "/tmp/kromatik-peak-XXXXXX";
+  const int figureFd = peakMemoryTool.empty() ? -1 : mkstemp(figure);
+  std::vector<std::string> argv = given;
+  if (figureFd >= 0) argv.insert(argv.begin(), {peakMemoryTool, figure});
   const long long start = nowNs();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -232,7 +241,14 @@ RunCost timedRun(const std::vector<std::string>& argv, const std::string& direct
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  return {static_cast<double>(nowNs() - start) / 1e6, usage.ru_maxrss};
+  RunCost cost{static_cast<double>(nowNs() - start) / 1e6, usage.ru_maxrss};
+  if (figureFd >= 0) {
+    char text[32] = {};
+    if (read(figureFd, text, sizeof text - 1) > 0) cost.peakKb = std::atol(text);
+    close(figureFd);
+    unlink(figure);
+  }
+  return cost;
 }
 
 // A folder of 100,000 entries, half of them long names, and CAR.DRV.
@@ -427,7 +443,7 @@ bool wanted(const char* part) {
 
 struct Tools {
   std::string floor, floorDynamic, fullyStatic, fullyShared, batchFloor, directFloor, floorTerminfo, directFloorPlain,
-      unibiliumShared;
+      unibiliumShared, peakMemory;
 };
 
 std::size_t screenRatioFor(TerminalSession& s, const std::string& keys, const char* what) {
@@ -778,7 +794,8 @@ int main(int argc, char** argv) {
     return std::string(argc <= i ? "" : realpath(argv[i], resolved) ? resolved : argv[i]);
   };
   const Tools tools{argument(1), argument(4), argument(2), argument(3), argument(5),
-                    argument(6), argument(7), argument(8), argument(9)};
+                    argument(6), argument(7), argument(8), argument(9), argument(10)};
+  peakMemoryTool = tools.peakMemory;
   TempDirectory dir;
   dir.write("CAR.DRV", std::string(96, 'c'));
   const bool peer = installed("dialog");
