@@ -113,25 +113,18 @@ TerminalPainter::Shown TerminalPainter::erasedCell() const {
 // blank at once: it is looked for there. False where it is of no use.
 bool TerminalPainter::paintErasingBelow(std::string& out, const ScreenModel& model) {
   if (!traits_.backgroundErase || rows_ > ScreenModel::kRows) return false;
-  // The first cell, in reading order, from which all are blanks.
-  int row = visibleRows(), column = visibleColumns() + 1;
-  while (row >= 1 && column > 1 && erasable(model, row, column - 1))
-    if (--column == 1 && row > 1) {
-      --row;
-      column = visibleColumns() + 1;
-    }
-  if (column > visibleColumns()) {
-    ++row;
-    column = 1;
-  }
-  if (row > visibleRows()) return false;
+  // Cells counted from 0 in reading order; the first from which all are
+  // blanks, and whether any of them is not shown so yet.
+  const int width = visibleColumns(), cells = visibleRows() * width;
+  const auto rowOf = [&](int cell) { return 1 + cell / width; };
+  const auto columnOf = [&](int cell) { return 1 + cell % width; };
+  int first = cells;
+  while (first > 0 && erasable(model, rowOf(first - 1), columnOf(first - 1))) --first;
   bool needed = false;
-  for (int r = row; r <= visibleRows(); ++r)
-    for (int c = r == row ? column : 1; c <= visibleColumns(); ++c) {
-      needed |= mustSend(model, r, c);
-      shown(r, c) = Shown{ScreenModel::kBlank, true};
-    }
+  for (int cell = first; cell < cells && !needed; ++cell) needed = mustSend(model, rowOf(cell), columnOf(cell));
   if (!needed) return false;
+  for (int cell = first; cell < cells; ++cell) shown(rowOf(cell), columnOf(cell)) = Shown{ScreenModel::kBlank, true};
+  const int row = rowOf(first), column = columnOf(first);
   for (int r = 1; r <= row; ++r) paintRow(out, model, r);
   advanceTo(out, model, row, column);
   setBackground(out, 0);
@@ -182,10 +175,10 @@ void TerminalPainter::paintOverKnown(std::string& out, const ScreenModel& model)
   for (int r = 1; r <= visibleRows(); ++r) erasing.paintRow(erased, model, r);
   TerminalPainter below = *this;
   std::string belowErased;
-  if (!below.paintErasingBelow(belowErased, model)) belowErased.clear();
+  const bool erasesBelow = below.paintErasingBelow(belowErased, model);
   std::string kept;
   for (int r = 1; r <= visibleRows(); ++r) paintRow(kept, model, r);
-  if (!belowErased.empty() && belowErased.size() < std::min(kept.size(), erased.size())) {
+  if (erasesBelow && belowErased.size() < std::min(kept.size(), erased.size())) {
     *this = below;
     out += belowErased;
   } else if (erased.size() < kept.size()) {

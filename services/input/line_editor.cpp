@@ -225,12 +225,8 @@ void LineEditor::write(std::string_view chars) {
 
 void LineEditor::drawHeld() {
   holding_ = false;
-  if (heldFrom_ <= line_.size()) {
-    redrawFrom(heldFrom_, heldTo_);
-  } else if (heldFrom_ != static_cast<std::size_t>(-1)) {
-    redrawFrom(line_.size(), heldTo_);
-  }
-  heldFrom_ = static_cast<std::size_t>(-1);
+  if (heldFrom_ != kNothingHeld) redrawFrom(std::min(heldFrom_, line_.size()), heldTo_);
+  heldFrom_ = kNothingHeld;
   heldTo_ = 0;
 }
 

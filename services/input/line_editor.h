@@ -86,8 +86,9 @@ class LineEditor {
   int startColumn_ = 1;
   // While drawing is held: the first index to redraw, and the furthest any
   // change would have drawn to.
+  static constexpr std::size_t kNothingHeld = static_cast<std::size_t>(-1);
   bool holding_ = false;
-  std::size_t heldFrom_ = static_cast<std::size_t>(-1), heldTo_ = 0;
+  std::size_t heldFrom_ = kNothingHeld, heldTo_ = 0;
   std::uint64_t scrollsSeen_ = 0;
 };
 
