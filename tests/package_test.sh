@@ -18,7 +18,11 @@ fail() { echo "$*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$stage/usr" --strip >/dev/null
 test -x "$stage/usr/bin/kromatik" || fail "the install lacks the program"
-file "$stage/usr/bin/kromatik" | grep -q ", stripped" || fail "the installed program is not stripped"
+# Each output is taken whole before it is searched: with pipefail, a
+# "grep -q" that stops at the first match would fail a writer that has more
+# to write.
+kind=$(file "$stage/usr/bin/kromatik")
+grep -q ", stripped" <<<"$kind" || fail "the installed program is not stripped"
 # The bash completion offers the options, the scheme keys and driver files
 # in any letter case, and no other files; the keys come from the installed
 # program.
@@ -38,7 +42,7 @@ expected=$'--apply= \n--apply=3 --apply=C --apply=E --apply=J --apply=L --apply=
 # checks: only the real build is held to this.
 if ! grep -q "^KROMATIK_SANITIZE:BOOL=ON" "$build/CMakeCache.txt"; then
   hardening=$(hardening-check --nocfprotection "$stage/usr/bin/kromatik" || true)
-  if grep -v "Control flow integrity" <<<"$hardening" | grep -q ": no"; then
+  if grep -v "Control flow integrity" <<<"$hardening" | grep ": no" >/dev/null; then
     fail "hardening-check found a protection missing: $hardening"
   fi
 fi
@@ -50,7 +54,8 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS SCREENS KEYS ENVIRONMENT FILES 
   "SEE ALSO" AUTHOR COPYRIGHT; do
   grep -q "^$section\$" <<<"$page" || fail "manual page lacks $section"
 done
-setsid -w "$stage/usr/bin/kromatik" '/?' </dev/null | grep -q "KROMATIK <short_filename>" || fail "the installed program shows no usage screen"
+usage=$(setsid -w "$stage/usr/bin/kromatik" '/?' </dev/null) || fail "the installed program failed on /?"
+grep -q "KROMATIK <short_filename>" <<<"$usage" || fail "the installed program shows no usage screen"
 version=$("$stage/usr/bin/kromatik" --version </dev/null)
 [ "$(head -n 1 <<<"$version")" = "kromatik 1.0" ] || fail "--version printed: $version"
 # It names the licence file the package really carries.
@@ -65,6 +70,7 @@ for path in usr/bin/kromatik usr/share/man/man1/kromatik.1.gz usr/share/doc/krom
   usr/share/bash-completion/completions/kromatik; do
   grep -q "\./$path\$" <<<"$contents" || fail "the package lacks $path"
 done
-dpkg-deb -f "$deb" Package Version Section Description | grep -q "^Package: kromatik" || fail "the package has no control fields"
+fields=$(dpkg-deb -f "$deb" Package Version Section Description) || fail "dpkg-deb cannot read the package's control fields"
+grep -q "^Package: kromatik" <<<"$fields" || fail "the package has no control fields"
 lintian --fail-on error,warning --no-tag-display-limit "$deb" || fail "lintian found errors or warnings in $(basename "$deb")"
 echo "installed and packaged: $(basename "$deb")"
