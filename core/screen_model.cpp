@@ -7,7 +7,7 @@ namespace kromatik {
 ScreenModel::ScreenModel() = default;
 
 void ScreenModel::reset() {
-  cells_.fill(Cell{});
+  fillCells(cells_.data(), cells_.size(), Cell{});
   row_ = column_ = 1;
   scrollCount_ = clearCount_ = 0;
 }
@@ -18,7 +18,7 @@ void ScreenModel::placeCursor(int row, int column) {
 }
 
 void ScreenModel::clear() {
-  cells_.fill(Cell{.code = kBlank, .touched = true});
+  fillCells(cells_.data(), cells_.size(), Cell{.code = kBlank, .touched = true});
   row_ = 1;
   column_ = 1;
   ++clearCount_;
@@ -27,7 +27,7 @@ void ScreenModel::clear() {
 void ScreenModel::scrollWindow() {
   const auto windowEnd = kWindowBottom * kColumns;
   std::copy(cells_.begin() + kColumns, cells_.begin() + windowEnd, cells_.begin());
-  std::fill(cells_.begin() + windowEnd - kColumns, cells_.begin() + windowEnd, Cell{.code = kBlank, .touched = true});
+  fillCells(&cells_[windowEnd - kColumns], kColumns, Cell{.code = kBlank, .touched = true});
   ++scrollCount_;
 }
 

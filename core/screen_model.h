@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -27,6 +28,16 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 static_assert(std::has_unique_object_representations_v<Cell>);
+static_assert(sizeof(Cell) == sizeof(std::uint64_t));
+
+// Sets count cells from first on to one value, a whole cell at a store: a
+// plain fill stores a cell member by member, and whole screens are filled
+// on every clear and before the first screen.
+inline void fillCells(Cell* first, std::size_t count, Cell value) {
+  std::uint64_t word;
+  std::memcpy(&word, &value, sizeof word);
+  for (std::size_t i = 0; i < count; ++i) std::memcpy(static_cast<void*>(first + i), &word, sizeof word);
+}
 
 class ScreenModel {
  public:

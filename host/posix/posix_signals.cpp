@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
@@ -114,16 +113,23 @@ void writeRestoreBytes(const EmergencyRestore& restore) {
 }
 
 // The controlling terminal opened anew, non-blocking, when it is the
-// terminal fd is on; else nothing.
+// terminal fd is on; else nothing. It is told by the session the terminal
+// belongs to: a stat of /dev/tty names /dev/tty itself, never the terminal
+// behind it.
 int ownDescriptionOf(int fd) {
-  struct stat shared {}, own {};
-  if (fd < 0 || fstat(fd, &shared) != 0 || !S_ISCHR(shared.st_mode)) return -1;
+  if (fd < 0 || !isatty(fd)) return -1;
+  const pid_t session = tcgetsid(fd);
+  if (session < 0 || session != getsid(0)) return -1;
   const int opened = open("/dev/tty", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (opened < 0) return -1;
-  if (fstat(opened, &own) == 0 && S_ISCHR(own.st_mode) && own.st_rdev == shared.st_rdev) return opened;
+  if (tcgetsid(opened) == session) return opened;
   close(opened);
   return -1;
 }
+
+// Whether the restore's own description may be opened now: the first
+// screen does not wait for it.
+bool descriptionsOpen = false;
 
 void onFatalSignal(int sig) {
   const EmergencyRestore& restore = restores[restoreInUse.load()];
@@ -250,7 +256,7 @@ void setEmergencyRestore(int fd, const termios* settings, const char* bytes) {
   EmergencyRestore& next = restores[1 - inUse];
   next.fd = fd;
   // The terminal opened anew only for a new descriptor, and before it is in use.
-  next.ownFd = fd == old.fd ? old.ownFd : ownDescriptionOf(fd);
+  next.ownFd = fd == old.fd ? old.ownFd : descriptionsOpen ? ownDescriptionOf(fd) : -1;
   next.haveSettings = settings != nullptr;
   if (settings) next.settings = *settings;
   next.bytes = bytes;
@@ -258,6 +264,18 @@ void setEmergencyRestore(int fd, const termios* settings, const char* bytes) {
   // Out of use now: its descriptor is the new one's, or closed.
   if (old.ownFd >= 0 && old.ownFd != next.ownFd) close(old.ownFd);
   old.fd = old.ownFd = -1;
+}
+
+void openEmergencyDescription() {
+  descriptionsOpen = true;
+  const int inUse = restoreInUse.load();
+  EmergencyRestore& current = restores[inUse];
+  if (current.fd < 0 || current.ownFd >= 0) return;
+  EmergencyRestore& next = restores[1 - inUse];
+  next = current;
+  next.ownFd = ownDescriptionOf(current.fd);
+  restoreInUse.store(1 - inUse);
+  current.fd = -1;
 }
 
 }  // namespace kromatik

@@ -43,5 +43,10 @@ void endAsSignalled();
 void sleepWhole(int ms);
 // What a fatal signal restores: the settings of fd and these bytes.
 void setEmergencyRestore(int fd, const termios* settings, const char* bytes);
+// From here on the restore writes its bytes through a non-blocking
+// description of the terminal of its own, where fd is on the controlling
+// terminal; opened now for the restore in force. Called once the first
+// screen is out: until then the restore writes to fd, as bounded.
+void openEmergencyDescription();
 
 }  // namespace kromatik

@@ -183,6 +183,7 @@ void PosixTerminal::armEmergencyRestore() {
 void PosixTerminal::armRareSignals() {
   if (std::exchange(rareSignalsArmed_, true)) return;
   installRareSignalHandlers();
+  openEmergencyDescription();
 }
 
 void PosixTerminal::showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) {

@@ -53,8 +53,8 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   // After a stop the program did not ask for: raw mode again, as it was set.
   void retakeAfterStop();
   void armEmergencyRestore();
-  // The handlers that can wait for the first screen, installed at the first
-  // wait for input.
+  // What can wait for the first screen, done at the first wait for input:
+  // the rarer signals' handlers, the emergency restore's own description.
   void armRareSignals();
 
   bool dumb_ = false;  // TERM unset, empty or "dumb"

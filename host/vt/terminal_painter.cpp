@@ -25,7 +25,7 @@ void TerminalPainter::resize(int rows, int columns) {
 }
 
 void TerminalPainter::forget() {
-  shown_.fill(Shown{});
+  fillCells(shown_.data(), shown_.size(), Shown{});
   cursorRow_ = cursorColumn_ = 0;
   forgotten_ = true;
   started_ = false;
@@ -94,7 +94,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
 void TerminalPainter::eraseAll(std::string& out) {
   setBackground(out, 0);  // erasing fills with the current background
   out += "\x1b[H\x1b[2J";
-  for (Shown& s : shown_) s = erasedCell();
+  fillCells(shown_.data(), shown_.size(), erasedCell());
   cursorRow_ = cursorColumn_ = 1;
 }
 

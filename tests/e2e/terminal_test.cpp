@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -28,6 +30,25 @@ bool processWaitsInWrite(pid_t pid) {
   std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   return processState(pid) == 'S' && (call >> number) && number == SYS_write;
+}
+
+// The descriptors of the process that are its controlling terminal opened
+// anew, with their flags.
+std::vector<int> ownTerminalFlags(pid_t pid) {
+  std::vector<int> flags;
+  const std::string folder = "/proc/" + std::to_string(pid);
+  for (int fd = 0; fd < 64; ++fd) {
+    char target[256];
+    const ssize_t n = readlink((folder + "/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    if (n <= 0 || std::string_view(target, static_cast<std::size_t>(n)) != "/dev/tty") continue;
+    std::ifstream info(folder + "/fdinfo/" + std::to_string(fd));
+    std::string field;
+    int value = 0;
+    while (info >> field && field != "flags:") {
+    }
+    if (info >> std::oct >> value) flags.push_back(value);
+  }
+  return flags;
 }
 
 }  // namespace
@@ -119,6 +140,25 @@ TEST(Terminal, SignalsInQuickPairsLeaveTheWaitIdle) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_LE(cpuTicks(session.pid()) - before, 2) << "ticks of CPU in one idle second";
   session.send("x");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+// A fatal signal writes the restore bytes through a non-blocking
+// description of the terminal of the program's own, so that a terminal
+// with room for only part of them cannot hold the dying process, and the
+// description shared with the shell stays as the shell has it.
+TEST(Terminal, TheEmergencyRestoreHasADescriptionOfItsOwn) {
+  TerminalSession session(Launch{});
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  std::vector<int> flags;
+  for (int i = 0; i < 200 && flags.empty(); ++i) {  // opened at the first wait, just after the screen
+    flags = ownTerminalFlags(session.pid());
+    if (flags.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(flags.size(), 1u) << "descriptions of /dev/tty the program holds";
+  EXPECT_EQ(flags[0] & O_ACCMODE, O_WRONLY);
+  EXPECT_NE(flags[0] & O_NONBLOCK, 0);
+  session.send("quit\r");
   EXPECT_EQ(session.waitForExit(), 0);
 }
 
