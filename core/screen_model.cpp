@@ -18,7 +18,7 @@ void ScreenModel::placeCursor(int row, int column) {
 }
 
 void ScreenModel::clear() {
-  fillCells(cells_.data(), cells_.size(), Cell{.code = kBlank, .touched = true});
+  fillCells(cells_.data(), cells_.size(), Cell::character(kBlank));
   row_ = 1;
   column_ = 1;
   ++clearCount_;
@@ -27,7 +27,7 @@ void ScreenModel::clear() {
 void ScreenModel::scrollWindow() {
   const auto windowEnd = kWindowBottom * kColumns;
   std::copy(cells_.begin() + kColumns, cells_.begin() + windowEnd, cells_.begin());
-  fillCells(&cells_[windowEnd - kColumns], kColumns, Cell{.code = kBlank, .touched = true});
+  fillCells(&cells_[windowEnd - kColumns], kColumns, Cell::character(kBlank));
   ++scrollCount_;
 }
 
@@ -53,21 +53,20 @@ void ScreenModel::writeChars(std::string_view chars) {
     // would have the cursor's members read again after every store.
     const std::size_t count = std::min<std::size_t>(chars.size(), static_cast<std::size_t>(kColumns + 1 - column_));
     Cell* cell = &cells_[index(row_, column_)];
-    for (std::size_t i = 0; i < count; ++i) cell[i] = Cell{.code = static_cast<std::uint8_t>(chars[i]), .touched = true};
+    for (std::size_t i = 0; i < count; ++i) cell[i] = Cell::character(static_cast<std::uint8_t>(chars[i]));
     column_ += static_cast<int>(count);
     chars.remove_prefix(count);
   }
 }
 
 void ScreenModel::setCell(int row, int column, std::uint8_t code) {
-  cells_[index(row, column)] = Cell{.code = code, .touched = true};
+  cells_[index(row, column)] = Cell::character(code);
 }
 
 void ScreenModel::setSwatch(int row, int column, std::uint32_t rgb) {
   Cell& cell = cells_[index(row, column)];
-  if (cell.code != kBlank) return;
-  cell.touched = true;
-  cell.swatch = kSwatch | (rgb & 0xFFFFFF);
+  if (cell.code() != kBlank) return;
+  cell = Cell::swatched(rgb);
 }
 
 

@@ -15,26 +15,43 @@
 
 namespace kromatik {
 
-// One cell of the screen: its character code, whether it was written (a cell
-// not touched still shows what the terminal held at start-up), and a
-// swatch colour with ScreenModel::kSwatch set, or 0. A painter's record of
-// what a terminal shows is made of the same cells, touched meaning known.
-struct Cell {
-  std::uint8_t code = ' ';
-  bool touched = false;
-  // Named, so that equal cells are equal bytes: a row is compared at once.
-  std::uint16_t unused = 0;
-  std::uint32_t swatch = 0;
+// One cell of the screen in one word: not touched (it still shows what the
+// terminal held at start-up), a character, or a blank with a swatch colour.
+// A painter's record of what a terminal shows is made of the same cells,
+// touched meaning known. Equal cells are equal words, so a row is compared
+// at once; and at four bytes a cell, a screen and a painter's record are
+// two pages each to touch before the first screen.
+class Cell {
+ public:
+  constexpr Cell() = default;  // not touched
+  static constexpr Cell character(std::uint8_t code) { return Cell(kCharacter | code); }
+  // A blank with a background colour (0xRRGGBB).
+  static constexpr Cell swatched(std::uint32_t rgb) { return Cell(kSwatch | (rgb & 0xFFFFFF)); }
+
+  bool touched() const { return bits_ != 0; }
+  // The character; a blank for a swatch and for a cell not touched.
+  std::uint8_t code() const {
+    return (bits_ & kKind) == kCharacter ? static_cast<std::uint8_t>(bits_ & 0xFF) : std::uint8_t{' '};
+  }
+  // The swatch colour with kSwatch set, or 0 for none.
+  std::uint32_t swatch() const { return (bits_ & kKind) == kSwatch ? bits_ : 0; }
   bool operator==(const Cell&) const = default;
+
+  static constexpr std::uint32_t kSwatch = 1u << 24;
+
+ private:
+  static constexpr std::uint32_t kKind = 0xFFu << 24;
+  static constexpr std::uint32_t kCharacter = 2u << 24;
+  constexpr explicit Cell(std::uint32_t bits) : bits_(bits) {}
+  std::uint32_t bits_ = 0;
 };
 static_assert(std::has_unique_object_representations_v<Cell>);
-static_assert(sizeof(Cell) == sizeof(std::uint64_t));
+static_assert(sizeof(Cell) == sizeof(std::uint32_t));
 
-// Sets count cells from first on to one value, a whole cell at a store: a
-// plain fill stores a cell member by member, and whole screens are filled
-// on every clear and before the first screen.
+// Sets count cells from first on to one value, a whole cell at a store:
+// whole screens are filled on every clear and before the first screen.
 inline void fillCells(Cell* first, std::size_t count, Cell value) {
-  std::uint64_t word;
+  std::uint32_t word;
   std::memcpy(&word, &value, sizeof word);
   for (std::size_t i = 0; i < count; ++i) std::memcpy(static_cast<void*>(first + i), &word, sizeof word);
 }
@@ -75,12 +92,12 @@ class ScreenModel {
   // a scroll replaces it; the cell's character stays a blank.
   void setSwatch(int row, int column, std::uint32_t rgb);
   // The cell's swatch colour with kSwatch set, or 0 for none.
-  std::uint32_t swatch(int row, int column) const { return cells_[index(row, column)].swatch; }
-  static constexpr std::uint32_t kSwatch = 1u << 24;
+  std::uint32_t swatch(int row, int column) const { return cells_[index(row, column)].swatch(); }
+  static constexpr std::uint32_t kSwatch = Cell::kSwatch;
 
-  std::uint8_t cell(int row, int column) const { return cells_[index(row, column)].code; }
+  std::uint8_t cell(int row, int column) const { return cells_[index(row, column)].code(); }
   // False for a cell that still shows what the terminal held at start-up.
-  bool touched(int row, int column) const { return cells_[index(row, column)].touched; }
+  bool touched(int row, int column) const { return cells_[index(row, column)].touched(); }
   const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
 
   // Every window scroll and every clear since the start: they only go up,

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -85,6 +86,7 @@ std::optional<TerminalDescription> describeTerminal(const char* term) {
   description.cursorColour = hasExtendedString(entry.get(), "Cs");
   description.keypadOn = stringCapability(entry.get(), unibi_keypad_xmit);
   description.keypadOff = stringCapability(entry.get(), unibi_keypad_local);
+  description.keys.reserve(std::size(kKeyCapabilities));
   for (const KeyCapability& capability : kKeyCapabilities) {
     std::string sequence = stringCapability(entry.get(), capability.name);
     if (decodable(sequence)) description.keys.push_back({std::move(sequence), capability.key});

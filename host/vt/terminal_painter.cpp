@@ -58,16 +58,22 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   seenClears_ = model.clearCount();
   bool painted = false;  // every row already brought up to date
   if (cleared || forgotten_) {
-    bool unknown = false;
-    bool allTouched = true;
-    for (int r = 1; r <= visibleRows(); ++r) {
-      for (int c = 1; c <= visibleColumns(); ++c) {
-        unknown |= !shown(r, c).touched;
-        allTouched &= model.touched(r, c);
-      }
-    }
+    // Each looked for only where it decides, and up to the first cell that
+    // answers it.
+    const auto unknown = [&] {
+      for (int r = 1; r <= visibleRows(); ++r)
+        for (int c = 1; c <= visibleColumns(); ++c)
+          if (!shown(r, c).touched()) return true;
+      return false;
+    };
+    const auto allTouched = [&] {
+      for (int r = 1; r <= visibleRows(); ++r)
+        for (int c = 1; c <= visibleColumns(); ++c)
+          if (!model.touched(r, c)) return false;
+      return true;
+    };
     const bool forgotten = std::exchange(forgotten_, false);
-    if ((cleared && unknown) || (forgotten && allTouched)) {
+    if ((cleared && unknown()) || (forgotten && allTouched())) {
       // After a resize an erase also clears what the terminal made of the
       // old picture; what is unknown must be erased anyway.
       eraseAll(out);
@@ -101,7 +107,7 @@ void TerminalPainter::eraseAll(std::string& out) {
 // What a cell the terminal erased shows: the console's blank, or, on a
 // terminal that erases with its own background, nothing the console shows.
 TerminalPainter::Shown TerminalPainter::erasedCell() const {
-  return traits_.backgroundErase ? Shown{ScreenModel::kBlank, true} : Shown{};
+  return traits_.backgroundErase ? Cell::character(ScreenModel::kBlank) : Shown{};
 }
 
 // The cells that all turn blank down to the screen's end (a shorter screen
@@ -123,7 +129,7 @@ bool TerminalPainter::paintErasingBelow(std::string& out, const ScreenModel& mod
   bool needed = false;
   for (int cell = first; cell < cells && !needed; ++cell) needed = mustSend(model, rowOf(cell), columnOf(cell));
   if (!needed) return false;
-  for (int cell = first; cell < cells; ++cell) shown(rowOf(cell), columnOf(cell)) = Shown{ScreenModel::kBlank, true};
+  for (int cell = first; cell < cells; ++cell) shown(rowOf(cell), columnOf(cell)) = Cell::character(ScreenModel::kBlank);
   const int row = rowOf(first), column = columnOf(first);
   for (int r = 1; r <= row; ++r) paintRow(out, model, r);
   advanceTo(out, model, row, column);
@@ -231,16 +237,16 @@ std::optional<TerminalPainter::Shift> TerminalPainter::shiftIn(const ScreenModel
   if (width != columns_ || !traits_.insertDelete) return std::nullopt;
   int first = 0;
   for (int c = 1; c <= width; ++c) {
-    if (model.swatch(row, c) || shown(row, c).swatch || !shown(row, c).touched) return std::nullopt;
+    if (model.swatch(row, c) || shown(row, c).swatch() || !shown(row, c).touched()) return std::nullopt;
     if (!first && mustSend(model, row, c)) first = c;
   }
   if (!first || first == width) return std::nullopt;
   // Moving blanks gains nothing: text typed at the end of a line is written.
   bool textToMove = false;
-  for (int c = first; c <= width && !textToMove; ++c) textToMove = shown(row, c).code != ScreenModel::kBlank;
+  for (int c = first; c <= width && !textToMove; ++c) textToMove = shown(row, c).code() != ScreenModel::kBlank;
   if (!textToMove) return std::nullopt;
   const auto same = [&](int modelColumn, int shownColumn) {
-    return model.touched(row, modelColumn) && model.cell(row, modelColumn) == shown(row, shownColumn).code;
+    return model.touched(row, modelColumn) && model.cell(row, modelColumn) == shown(row, shownColumn).code();
   };
   for (int k = 1; k <= kLongestShift && first + k <= width; ++k) {
     bool inserted = true, deleted = true;
@@ -319,7 +325,7 @@ void TerminalPainter::writeCell(std::string& out, const ScreenModel& model, int 
     out += glyphUtf8(code);
   else
     out += glyphAscii(code);
-  shown(row, column) = Shown{.code = code, .touched = true, .swatch = swatch};
+  shown(row, column) = swatch ? Cell::swatched(swatch) : Cell::character(code);
   cursorRow_ = row;
   // In the last column the terminal holds the cursor in a pending wrap.
   cursorColumn_ = column < columns_ ? column + 1 : 0;

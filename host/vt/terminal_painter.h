@@ -59,8 +59,7 @@ class TerminalPainter {
   // Asked for every cell of every paint: inline.
   bool mustSend(const ScreenModel& model, int row, int column) const {
     const Cell& m = model.at(row, column);
-    const Shown& s = shown(row, column);
-    return m.touched && (!s.touched || s.code != m.code || s.swatch != m.swatch);
+    return m.touched() && shown(row, column) != m;  // one not known differs from any touched
   }
   bool rowShown(const ScreenModel& model, int row) const;
   // A cell the console shows as a plain blank: an erase can make it.

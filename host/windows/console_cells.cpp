@@ -18,14 +18,14 @@ ConsoleCells::Update ConsoleCells::update(const ScreenModel& model, int rows, in
     const int count = static_cast<int>(std::min<std::uint64_t>(scrolls, ScreenModel::kWindowBottom));
     const auto windowEnd = shown_.begin() + ScreenModel::kWindowBottom * ScreenModel::kColumns;
     std::copy(shown_.begin() + count * ScreenModel::kColumns, windowEnd, shown_.begin());
-    std::fill(windowEnd - count * ScreenModel::kColumns, windowEnd, Shown{ScreenModel::kBlank, true});
+    std::fill(windowEnd - count * ScreenModel::kColumns, windowEnd, Cell::character(ScreenModel::kBlank));
     steps.scrolledRows = count;
   }
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns;) {
       const auto needed = [&](int column) {
         const Shown& s = shown(r, column);
-        return model.touched(r, column) && (!s.touched || s.code != model.cell(r, column));
+        return model.touched(r, column) && (!s.touched() || s.code() != model.cell(r, column));
       };
       if (!needed(c)) {
         ++c;
@@ -34,7 +34,7 @@ ConsoleCells::Update ConsoleCells::update(const ScreenModel& model, int rows, in
       Run run{r, c, {}};
       for (; c <= columns && needed(c); ++c) {
         run.codes.push_back(model.cell(r, c));
-        shown(r, c) = Shown{.code = model.cell(r, c), .touched = true};
+        shown(r, c) = Cell::character(model.cell(r, c));
       }
       steps.runs.push_back(std::move(run));
     }
