@@ -318,14 +318,14 @@ void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int
 }
 
 void TerminalPainter::writeCell(std::string& out, const ScreenModel& model, int row, int column) {
-  const std::uint8_t code = model.cell(row, column);
-  const std::uint32_t swatch = model.swatch(row, column);
-  setBackground(out, swatch);
+  const Cell cell = model.at(row, column);
+  setBackground(out, cell.swatch());
   if (traits_.utf8)
-    out += glyphUtf8(code);
+    out += glyphUtf8(cell.code());
   else
-    out += glyphAscii(code);
-  shown(row, column) = swatch ? Cell::swatched(swatch) : Cell::character(code);
+    out += glyphAscii(cell.code());
+  // A cell not touched is written as the blank it reads as.
+  shown(row, column) = cell.touched() ? cell : Cell::character(ScreenModel::kBlank);
   cursorRow_ = row;
   // In the last column the terminal holds the cursor in a pending wrap.
   cursorColumn_ = column < columns_ ? column + 1 : 0;
