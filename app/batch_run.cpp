@@ -306,13 +306,14 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
   }
   const std::string_view from = command.action == BatchCommand::Action::kRestore ? command.restoreLog
                                                                                   : command.filesFrom.value_or("");
+  const std::string aboutFrom = "kromatik: " + shellQuoted(from) + ": ";  // what is said of the list or log
   std::unique_ptr<InputStream> input;
   if (!from.empty() && !(input = output.openInput(from, why))) {
-    output.err("kromatik: " + shellQuoted(from) + ": " + why + "\n");
+    output.err(aboutFrom + why + "\n");
     return kSomeFailed;
   }
   const auto readFailed = [&](const std::string& reason) {
-    if (!output.stopAsked()) output.err("kromatik: " + shellQuoted(from) + ": " + reason + "\n");
+    if (!output.stopAsked()) output.err(aboutFrom + reason + "\n");
     return kSomeFailed;
   };
   try {
@@ -321,10 +322,9 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
       if (!read) return readFailed(why);
       const LogReading log = readApplyLog(*read);
       for (const RefusedLine& refused : log.refused)
-        output.err("kromatik: " + shellQuoted(from) + ": line " + std::to_string(refused.line) + ": " + refused.why +
-                   "; nothing done for it\n");
+        output.err(aboutFrom + "line " + std::to_string(refused.line) + ": " + refused.why + "; nothing done for it\n");
       if (log.changes.empty()) {
-        if (log.refused.empty()) output.err("kromatik: " + shellQuoted(from) + ": no line of --apply in it\n");
+        if (log.refused.empty()) output.err(aboutFrom + "no line of --apply in it\n");
         return kSomeFailed;
       }
       const int status = batch.restore(log.changes);

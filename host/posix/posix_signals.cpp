@@ -250,32 +250,41 @@ void sleepWhole(int ms) {
   }
 }
 
-void setEmergencyRestore(int fd, const termios* settings, const char* bytes) {
+namespace {
+
+// Fills the restore not in use and makes it the one in use, so that a
+// handler that interrupts finds a whole restore, the old or the new; the
+// old one's own description is closed unless the new one keeps it.
+void publishRestore(int fd, int ownFd, const termios* settings, const char* bytes) {
   const int inUse = restoreInUse.load();
   EmergencyRestore& old = restores[inUse];
   EmergencyRestore& next = restores[1 - inUse];
   next.fd = fd;
-  // The terminal opened anew only for a new descriptor, and before it is in use.
-  next.ownFd = fd == old.fd ? old.ownFd : descriptionsOpen ? ownDescriptionOf(fd) : -1;
+  next.ownFd = ownFd;
   next.haveSettings = settings != nullptr;
   if (settings) next.settings = *settings;
   next.bytes = bytes;
   restoreInUse.store(1 - inUse);
-  // Out of use now: its descriptor is the new one's, or closed.
-  if (old.ownFd >= 0 && old.ownFd != next.ownFd) close(old.ownFd);
+  if (old.ownFd >= 0 && old.ownFd != ownFd) close(old.ownFd);
   old.fd = old.ownFd = -1;
+}
+
+}  // namespace
+
+void setEmergencyRestore(int fd, const termios* settings, const char* bytes) {
+  const EmergencyRestore& old = restores[restoreInUse.load()];
+  // The terminal opened anew only for a new descriptor, and before it is in use.
+  publishRestore(fd, fd == old.fd ? old.ownFd : descriptionsOpen ? ownDescriptionOf(fd) : -1, settings, bytes);
 }
 
 void openEmergencyDescription() {
   descriptionsOpen = true;
-  const int inUse = restoreInUse.load();
-  EmergencyRestore& current = restores[inUse];
-  if (current.fd < 0 || current.ownFd >= 0) return;
-  EmergencyRestore& next = restores[1 - inUse];
-  next = current;
-  next.ownFd = ownDescriptionOf(current.fd);
-  restoreInUse.store(1 - inUse);
-  current.fd = -1;
+  // The restore in force again, with the description; its settings and
+  // bytes are copied before it goes out of use.
+  const EmergencyRestore& current = restores[restoreInUse.load()];
+  if (current.fd >= 0 && current.ownFd < 0)
+    publishRestore(current.fd, ownDescriptionOf(current.fd), current.haveSettings ? &current.settings : nullptr,
+                   current.bytes.c_str());
 }
 
 }  // namespace kromatik
