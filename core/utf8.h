@@ -22,6 +22,10 @@ constexpr char32_t kByteOrderMark = 0xFEFF;
 // A C0 or C1 control or DEL: what a terminal acts on instead of showing.
 constexpr bool isControlCode(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
+// Whether the scripts' output may show a character as it is: no control,
+// and no U+FEFF, which at a log's start a reader takes for its mark.
+constexpr bool shownAsItIs(char32_t code) { return !isControlCode(code) && code != kByteOrderMark; }
+
 // Bytes in, characters out: feed each byte; kCharacter hands over code(),
 // kBroken says the sequence held so far is no character (the byte that
 // broke it is not taken: feed it again to start afresh).

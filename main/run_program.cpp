@@ -3,10 +3,10 @@
 #include <deque>
 #include <unordered_set>
 
-#include "app/batch_run.h"
-#include "app/batch_text.h"
-#include "app/command_line.h"
-#include "app/screen_flow.h"
+#include "app/scripts/batch_run.h"
+#include "app/scripts/batch_text.h"
+#include "app/screens/command_line.h"
+#include "app/screens/screen_flow.h"
 #include "host/platform.h"
 
 namespace kromatik {

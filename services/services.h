@@ -10,6 +10,7 @@
 
 #include "host/host_files.h"
 #include "host/host_terminal.h"
+#include "host/input_stream.h"
 #include "host/printer.h"
 #include "services/screen/console.h"
 #include "services/files/driver_files.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/batch_log.h"
-#include "app/json_log.h"
-#include "app/shell_quote.h"
-#include "app/text_log.h"
-#include "app/tsv_log.h"
+#include "app/scripts/batch_log.h"
+#include "app/scripts/json_log.h"
+#include "app/scripts/shell_quote.h"
+#include "app/scripts/text_log.h"
+#include "app/scripts/tsv_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kromatik;

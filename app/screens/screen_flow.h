@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "app/command_line.h"
+#include "app/screens/command_line.h"
 #include "app/scheme_catalogue.h"
 #include "services/services.h"
 #include "core/text.h"

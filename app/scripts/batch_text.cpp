@@ -1,4 +1,4 @@
-#include "app/batch_text.h"
+#include "app/scripts/batch_text.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ std::string plainName(std::string_view name) {
       length = 1;
       code = static_cast<unsigned char>(name.front());
     }
-    if (isControlCode(code))
+    if (!shownAsItIs(code))
       out += '?';
     else
       out.append(name.substr(0, length));

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/input_stream.h"
+#include "services/services.h"
+
 
 namespace kromatik {
 

@@ -1,7 +1,7 @@
 // Choosing the driver file: the file prompt, the check, and the two screens
 // that refuse a file.
-#include "app/screen_flow.h"
-#include "app/step_label.h"
+#include "app/screens/screen_flow.h"
+#include "app/screens/step_label.h"
 
 namespace kromatik {
 

@@ -1,16 +1,16 @@
-#include "app/batch_run.h"
+#include "app/scripts/batch_run.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
-#include "app/batch_log.h"
-#include "app/batch_text.h"
-#include "app/json_log.h"
-#include "app/name_list.h"
-#include "app/shell_quote.h"
-#include "app/text_log.h"
-#include "app/tsv_log.h"
+#include "app/scripts/batch_log.h"
+#include "app/scripts/batch_text.h"
+#include "app/scripts/json_log.h"
+#include "app/scripts/name_list.h"
+#include "app/scripts/shell_quote.h"
+#include "app/scripts/text_log.h"
+#include "app/scripts/tsv_log.h"
 #include "core/ascii.h"
 #include "core/service_failure.h"
 

@@ -1,7 +1,7 @@
 // Names quoted as GNU ls quotes them in its shell-escape style (each
 // expectation is what ls printed for that name in a UTF-8 locale), and
 // read back from exactly that spelling only.
-#include "app/shell_quote.h"
+#include "app/scripts/shell_quote.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "app/scheme_catalogue.h"
 
 namespace kromatik {
+
+// A colour as #RRGGBB, and back; nothing for any other text.
+std::string hexColour(const RgbTriple& colour);
+std::optional<RgbTriple> colourFromHex(std::string_view text);
 
 // A file's primary and secondary colour, written #RRGGBB/#RRGGBB.
 struct ColourPair {

@@ -1,7 +1,7 @@
 // --apply's log in each of its three formats, written and read back: every
 // name exact, whatever its bytes, and every line that is not understood
 // named by its number.
-#include "app/batch_log.h"
+#include "app/scripts/batch_log.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/json_log.h"
-#include "app/text_log.h"
-#include "app/tsv_log.h"
+#include "app/scripts/json_log.h"
+#include "app/scripts/text_log.h"
+#include "app/scripts/tsv_log.h"
 
 namespace kromatik {
 namespace {

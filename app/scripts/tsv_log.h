@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/batch_log.h"
+#include "app/scripts/batch_log.h"
 
 namespace kromatik {
 

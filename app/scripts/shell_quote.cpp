@@ -1,4 +1,4 @@
-#include "app/shell_quote.h"
+#include "app/scripts/shell_quote.h"
 
 #include <array>
 
@@ -28,8 +28,7 @@ void forEachPart(std::string_view name, Visit visit) {
     }
     char32_t code = 0;
     std::size_t length = utf8Character(name, code);
-    // U+FEFF too: at a log's start a reader takes it for a byte-order mark.
-    const bool printable = length > 0 && !isControlCode(code) && code != kByteOrderMark;
+    const bool printable = length > 0 && shownAsItIs(code);
     if (!printable && length == 0) length = 1;
     visit(name.substr(0, length), printable);
     name.remove_prefix(length);

@@ -1,7 +1,7 @@
 // How the scripts' output spells names: what a terminal is shown and what
 // a JSON string holds, for the byte sequences UTF-8 allows and those it
 // does not.
-#include "app/batch_text.h"
+#include "app/scripts/batch_text.h"
 
 #include <gtest/gtest.h>
 

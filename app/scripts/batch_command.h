@@ -41,8 +41,4 @@ struct ParsedCommand {
 };
 ParsedCommand parseBatchCommand(const std::vector<std::string>& arguments);
 
-// A colour as #RRGGBB, and back; nothing for any other text.
-std::string hexColour(const RgbTriple& colour);
-std::optional<RgbTriple> colourFromHex(std::string_view text);
-
 }  // namespace kromatik

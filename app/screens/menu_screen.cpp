@@ -1,6 +1,6 @@
 // The scheme menu, the apply step and the result screen.
-#include "app/screen_flow.h"
-#include "app/step_label.h"
+#include "app/screens/screen_flow.h"
+#include "app/screens/step_label.h"
 
 namespace kromatik {
 

@@ -1,10 +1,11 @@
-#include "app/batch_command.h"
+#include "app/scripts/batch_command.h"
 
 #include <getopt.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "app/scripts/batch_log.h"
 #include "core/ascii.h"
 
 namespace kromatik {
@@ -87,24 +88,6 @@ bool isBatchCommandLine(const std::vector<std::string>& arguments) {
     if ((a.size() > 2 && a.compare(0, 2, "--") == 0) || isShortGroup(a)) return true;
   }
   return false;
-}
-
-std::string hexColour(const RgbTriple& colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red & 0xFF, colour.green & 0xFF, colour.blue & 0xFF);
-  return text;
-}
-
-std::optional<RgbTriple> colourFromHex(std::string_view text) {
-  if (text.size() != 7 || text[0] != '#') return std::nullopt;
-  int values[3];
-  for (int i = 0; i < 3; ++i) {
-    const int high = hexDigitValue(text[1 + 2 * i]), low = hexDigitValue(text[2 + 2 * i]);
-    if (high < 0 || low < 0) return std::nullopt;
-    values[i] = high * 16 + low;
-  }
-  return RgbTriple{static_cast<std::int16_t>(values[0]), static_cast<std::int16_t>(values[1]),
-                   static_cast<std::int16_t>(values[2])};
 }
 
 ParsedCommand parseBatchCommand(const std::vector<std::string>& arguments) {

@@ -1,4 +1,4 @@
-#include "app/name_list.h"
+#include "app/scripts/name_list.h"
 
 namespace kromatik {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/batch_log.h"
+#include "app/scripts/batch_log.h"
 #include "core/terminal_traits.h"
 
 namespace kromatik {

@@ -10,9 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/batch_command.h"
+#include "app/scripts/batch_command.h"
 #include "core/terminal_traits.h"
-#include "host/input_stream.h"
 #include "services/services.h"
 
 namespace kromatik {

@@ -1,4 +1,4 @@
-#include "app/json_log.h"
+#include "app/scripts/json_log.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <optional>
 
-#include "app/batch_text.h"
+#include "app/scripts/batch_text.h"
 #include "core/ascii.h"
 #include "core/utf8.h"
 

@@ -1,9 +1,9 @@
-#include "app/tsv_log.h"
+#include "app/scripts/tsv_log.h"
 
 #include <optional>
 #include <vector>
 
-#include "app/batch_text.h"
+#include "app/scripts/batch_text.h"
 #include "core/ascii.h"
 #include "core/utf8.h"
 
@@ -70,7 +70,7 @@ std::string tsvField(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\\': out += "\\\\"; break;
       default:
-        if (isControlCode(code) || code == kByteOrderMark) {  // at a log's start, U+FEFF would be taken for its mark
+        if (!shownAsItIs(code)) {
           for (std::size_t i = 0; i < length; ++i) escapeByte(static_cast<unsigned char>(text[i]));
         } else {
           out.append(text.substr(0, length));

@@ -9,10 +9,10 @@
 
 namespace kromatik {
 
-// The name with every control character as '?': C0 and DEL, a C1 control
-// encoded as UTF-8 (U+0080 to U+009F) and a byte 0x80 to 0x9F that is no
-// part of a UTF-8 character (which an 8-bit terminal takes as C1). So no tab
-// or line end either. Other bytes stay as they are.
+// The name with every character not shown as it is as '?': C0 and DEL, a
+// C1 control encoded as UTF-8 (U+0080 to U+009F), U+FEFF, and a byte 0x80
+// to 0x9F that is no part of a UTF-8 character (which an 8-bit terminal
+// takes as C1). So no tab or line end either. Other bytes stay as they are.
 std::string plainName(std::string_view name);
 
 // The text as a JSON string, quotes included: valid UTF-8 kept, controls

@@ -1,6 +1,6 @@
 // The screen flow's decisions on the fakes: a scripted run with redirected
 // input and output over the disk in memory.
-#include "app/screen_flow.h"
+#include "app/screens/screen_flow.h"
 
 #include <gtest/gtest.h>
 

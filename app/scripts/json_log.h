@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/batch_log.h"
+#include "app/scripts/batch_log.h"
 
 namespace kromatik {
 

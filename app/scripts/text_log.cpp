@@ -1,10 +1,9 @@
-#include "app/text_log.h"
+#include "app/scripts/text_log.h"
 
-#include "app/batch_text.h"
-#include "app/batch_command.h"
+#include "app/scripts/batch_text.h"
 #include "core/char_width.h"
 #include "core/swatch_colour.h"
-#include "app/shell_quote.h"
+#include "app/scripts/shell_quote.h"
 
 namespace kromatik {
 
