@@ -25,6 +25,10 @@ class BatchProcess {
   // Writes all the bytes to standard output; false, with the host's words
   // for why, when it cannot (a full disk, a closed pipe, a size limit).
   virtual bool writeOut(std::string_view bytes, std::string& why) = 0;
+  // Makes what was written to standard output durable where it can be (a
+  // file: a pipe or a terminal keeps nothing); false, with the host's words
+  // for why, when the host says it could not.
+  virtual bool syncOut(std::string& why) = 0;
   // A file, or standard input for "-", opened to be read a part at a
   // time; nothing, with the host's words for why, when it cannot be opened.
   virtual std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) = 0;

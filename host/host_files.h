@@ -12,6 +12,14 @@
 
 namespace kromatik {
 
+// Which file a name reaches, whatever the name: on POSIX its device and
+// inode, on Windows its volume's serial number and its file index. Two
+// names reach one file where their identities are equal.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // An open host file. Every call that fails raises a ServiceFailure.
 class HostFile {
  public:
@@ -27,6 +35,8 @@ class HostFile {
   virtual std::string readAt(std::int64_t offset, std::size_t count) = 0;
   // Closes the handle; the object is closed afterwards even when it failed.
   virtual void close() = 0;
+  // The file this is; nothing where the host cannot say.
+  virtual std::optional<FileIdentity> identity() { return std::nullopt; }
 };
 
 struct HostEntry {
@@ -84,6 +94,9 @@ class HostFileSystem {
   virtual std::optional<HostEntry> lookAt(const std::string& path) = 0;
   // Creates an empty file (failing with 67 or 75).
   virtual void create(const std::string& path) = 0;
+  // The file a host path reaches now, a link counting as what it points
+  // to; nothing where none is there or the host cannot say.
+  virtual std::optional<FileIdentity> identityAt(const std::string&) { return std::nullopt; }
   virtual std::uint64_t freeBytes(const std::string& directory) = 0;
 };
 

@@ -30,6 +30,10 @@ class StandardStreams final : public BatchOutput {
     kept_.clear();
     if (!written) throw OutputFailure{failure_, process_.stopAsked()};
   }
+  void sync() override {
+    flush();
+    if (!process_.syncOut(failure_)) throw OutputFailure{failure_, process_.stopAsked()};
+  }
   void err(std::string_view text) override {
     try {
       flush();

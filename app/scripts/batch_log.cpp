@@ -1,12 +1,13 @@
 #include "app/scripts/batch_log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
-#include "core/ascii.h"
 #include "app/scripts/json_log.h"
 #include "app/scripts/text_log.h"
 #include "app/scripts/tsv_log.h"
+#include "core/ascii.h"
 
 namespace kromatik {
 
@@ -38,6 +39,31 @@ bool readColourPair(std::string_view text, ColourPair& pair) {
   return true;
 }
 
+std::string identityText(const FileIdentity& identity) {
+  return std::to_string(identity.device) + ":" + std::to_string(identity.inode);
+}
+
+std::optional<std::uint64_t> decimalFromText(std::string_view text) {
+  if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::optional<FileIdentity> identityFromText(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::optional<std::uint64_t> device = decimalFromText(text.substr(0, colon)),
+                                     inode = decimalFromText(text.substr(colon + 1));
+  if (!device || !inode) return std::nullopt;
+  return FileIdentity{*device, *inode};
+}
+
 LogLine refusedLine(std::string why) { return {LogLine::Kind::kRefused, {}, std::move(why)}; }
 
 LogLine checkedChange(ApplyLine change) {
@@ -50,42 +76,130 @@ namespace {
 
 constexpr std::string_view kByteOrderMarkBytes = "\xef\xbb\xbf";
 
-// Text and TSV, a line at a time: a line with a tab is TSV (neither
-// format writes a raw tab inside a name).
-LogReading readLines(std::string_view log, std::size_t& understood) {
-  LogReading reading;
-  for (std::size_t number = 1; !log.empty(); ++number) {
-    const std::size_t end = log.find('\n');
-    std::string_view line = log.substr(0, end);
-    log.remove_prefix(end == std::string_view::npos ? log.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // the Windows build's line ends
-    if (line.empty()) continue;
-    // A last line with no line end was cut short where the batch stopped.
-    LogLine read = end == std::string_view::npos ? refusedLine("cut short")
-                   : line.find('\t') != std::string_view::npos ? readTsvApplyLine(line)
-                                                                : readTextApplyLine(line);
-    if (read.kind == LogLine::Kind::kChange) reading.changes.push_back(std::move(read.change));
-    if (read.kind == LogLine::Kind::kRefused)
-      reading.refused.push_back({number, std::move(read.why)});
-    else
-      ++understood;
-  }
-  return reading;
+// Where JSON may begin: a line whose first non-blank is '[' or '{'.
+bool opensJson(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t\r");
+  return first != std::string_view::npos && (line[first] == '[' || line[first] == '{');
 }
 
 }  // namespace
 
+ApplyLogReader::ApplyLogReader(LogSink& sink) : sink_(sink) {}
+
+ApplyLogReader::~ApplyLogReader() = default;
+
+void ApplyLogReader::feed(std::string_view bytes) {
+  if (mode_ == Mode::kMark) {
+    // The mark may come in parts: held until it is whole or cannot be.
+    const std::size_t wanted = std::min(bytes.size(), kByteOrderMarkBytes.size() - held_.size());
+    held_.append(bytes.substr(0, wanted));
+    bytes.remove_prefix(wanted);
+    if (held_.size() < kByteOrderMarkBytes.size() && kByteOrderMarkBytes.substr(0, held_.size()) == held_) return;
+    std::string start = std::move(held_);
+    held_.clear();
+    if (start == kByteOrderMarkBytes) start.clear();
+    mode_ = Mode::kFirstLine;
+    feedLines(start);
+  }
+  if (mode_ == Mode::kJson) return json_->feed(bytes);
+  feedLines(bytes);
+}
+
+void ApplyLogReader::feedLines(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (mode_ == Mode::kJson) return json_->feed(bytes);
+    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+    const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : bytes.size();
+    if (!overlong_) {
+      if (held_.size() + end > kLongestLogLine) {
+        // Too long for a line of text or TSV; the first line may be JSON on one line.
+        if (mode_ == Mode::kFirstLine && opensJson(held_.empty() ? bytes.substr(0, end) : held_)) {
+          startJson();
+          continue;
+        }
+        overlong_ = true;
+        held_.clear();
+      } else {
+        held_.append(bytes.substr(0, end));
+      }
+    }
+    if (!found) return;
+    bytes.remove_prefix(end + 1);
+    takeLine(held_, true);
+    if (mode_ == Mode::kJson) {
+      json_->feed("\n");
+      continue;
+    }
+    held_.clear();
+    overlong_ = false;
+    ++line_;
+  }
+}
+
+void ApplyLogReader::startJson() {
+  mode_ = Mode::kJson;
+  json_ = std::make_unique<JsonLogStream>(sink_, line_);
+  std::string start = std::move(held_);
+  held_.clear();
+  json_->feed(start);
+}
+
+void ApplyLogReader::takeLine(std::string_view line, bool ended) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // the Windows build's line ends
+  if (line.empty() && !overlong_) return;
+  if (overlong_) return sink_.refused(line_, "longer than any line of --apply");
+  // A last line with no line end was cut short where the batch stopped.
+  LogLine read = !ended                                 ? refusedLine("cut short")
+                 : line.find('\t') != std::string_view::npos ? readTsvApplyLine(line)
+                                                             : readTextApplyLine(line);
+  // The first line tells the format: JSON, where it is no line of text or
+  // TSV and opens an array or an object (a name may begin with '[' too).
+  if (mode_ == Mode::kFirstLine) {
+    if (read.kind == LogLine::Kind::kRefused && opensJson(line)) return startJson();
+    mode_ = Mode::kLines;
+  }
+  if (read.kind == LogLine::Kind::kChange) sink_.change(std::move(read.change));
+  if (read.kind == LogLine::Kind::kRefused) sink_.refused(line_, std::move(read.why));
+}
+
+void ApplyLogReader::end() {
+  if (mode_ == Mode::kMark) {
+    std::string start = std::move(held_);
+    held_.clear();
+    mode_ = Mode::kFirstLine;
+    feedLines(start);
+  }
+  if (mode_ == Mode::kJson) return json_->end();
+  if (!held_.empty() || overlong_) {
+    if (mode_ == Mode::kFirstLine && !overlong_ && opensJson(held_)) {
+      startJson();
+      return json_->end();
+    }
+    if (held_.find_first_not_of(" \t\r") != std::string::npos || overlong_) takeLine(held_, overlong_);
+  }
+}
+
+namespace {
+
+class Collected final : public LogSink {
+ public:
+  explicit Collected(LogReading& into) : into_(into) {}
+  void change(ApplyLine&& line) override { into_.changes.push_back(std::move(line)); }
+  void refused(std::size_t line, std::string why) override { into_.refused.push_back({line, std::move(why)}); }
+
+ private:
+  LogReading& into_;
+};
+
+}  // namespace
+
 LogReading readApplyLog(std::string_view log) {
-  if (log.substr(0, kByteOrderMarkBytes.size()) == kByteOrderMarkBytes) log.remove_prefix(kByteOrderMarkBytes.size());
-  const std::size_t first = log.find_first_not_of(" \t\r\n");
-  std::size_t understood = 0;
-  if (first == std::string_view::npos || log[first] != '[') return readLines(log, understood);
-  // A name in a text or TSV line may begin with '[' too: JSON that breaks
-  // before its first object is whole is read as lines where lines make sense.
-  JsonLogReading json = readJsonApplyLog(log);
-  if (json.whole || json.objects > 0) return std::move(json.reading);
-  LogReading lines = readLines(log, understood);
-  return understood > 0 ? lines : std::move(json.reading);
+  LogReading reading;
+  Collected sink(reading);
+  ApplyLogReader reader(sink);
+  reader.feed(log);
+  reader.end();
+  return reading;
 }
 
 }  // namespace kromatik

@@ -1,16 +1,20 @@
 // What --apply writes to standard output, one line or object a file, and
 // --restore's reading of it: text, TSV or JSON, told apart by their look.
 // Each format is written and read in its own unit (text_log, tsv_log,
-// json_log); this one holds what they share and picks the format.
+// json_log); this one holds what they share, picks the format and reads a
+// log as it comes, a part at a time.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/scheme_catalogue.h"
+#include "host/host_files.h"
 
 namespace kromatik {
 
@@ -25,12 +29,23 @@ struct ColourPair {
 std::string colourPairText(const ColourPair& pair);
 bool readColourPair(std::string_view text, ColourPair& pair);
 
-// One file's line: its exact name, its colours before and after, and
-// whether it was written (not on a dry run).
+// A file's identity as the logs write it, DEVICE:INODE in decimal, and
+// back; nothing for any other text (one spelling only: no sign, no
+// leading zero, nothing past 64 bits).
+std::string identityText(const FileIdentity& identity);
+std::optional<FileIdentity> identityFromText(std::string_view text);
+// One decimal number so; nothing for any other text.
+std::optional<std::uint64_t> decimalFromText(std::string_view text);
+
+// One file's line: its exact name, its colours before and after, whether
+// it was written (not on a dry run, nor where a restore found the file
+// already as it was), and which file it was where that is known.
 struct ApplyLine {
   std::string file;
   ColourPair before, after;
   bool written = true;
+  bool already = false;  // a restore's: the file was already as the line before it said
+  std::optional<FileIdentity> identity;
 };
 
 // What one line (or JSON object) of a log is.
@@ -48,6 +63,47 @@ LogLine refusedLine(std::string why);
 // A change whose name no path can be: empty, or with a NUL byte.
 LogLine checkedChange(ApplyLine change);
 
+// The longest line or JSON object any --apply writes, with room to spare:
+// anything longer is refused without being held.
+constexpr std::size_t kLongestLogLine = 256 * 1024;
+
+// Takes what a log holds, in the log's order.
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void change(ApplyLine&& line) = 0;
+  virtual void refused(std::size_t line, std::string why) = 0;  // line from 1
+};
+
+// Reads a log fed in parts of any size, in any of the three formats (a
+// UTF-8 byte-order mark at its start is passed over). JSON is read as a
+// sequence of values: arrays of objects and objects, alone or end to end;
+// after an object it cannot read it takes up at the next. Every line that is
+// not a file's change or failure is refused by number, a last line cut
+// short among them; at most kLongestLogLine bytes are held at a time.
+class JsonLogStream;
+class ApplyLogReader {
+ public:
+  explicit ApplyLogReader(LogSink& sink);
+  ~ApplyLogReader();
+  void feed(std::string_view bytes);
+  // The log ended: what is still held is judged.
+  void end();
+
+ private:
+  void feedLines(std::string_view bytes);
+  void takeLine(std::string_view line, bool ended);
+  void startJson();
+
+  LogSink& sink_;
+  enum class Mode : std::uint8_t { kMark, kFirstLine, kLines, kJson } mode_ = Mode::kMark;
+  std::string held_;  // the line in hand (or the bytes of a mark not yet whole)
+  bool overlong_ = false;
+  std::size_t line_ = 1;  // the number of the line in hand
+  std::unique_ptr<JsonLogStream> json_;
+};
+
+// The whole of a log read at once: for tests and tools.
 struct RefusedLine {
   std::size_t line;  // from 1
   std::string why;
@@ -56,10 +112,6 @@ struct LogReading {
   std::vector<ApplyLine> changes;  // in the order the log has them
   std::vector<RefusedLine> refused;
 };
-
-// The whole log, in any of the three formats (a UTF-8 byte-order mark at
-// its start is passed over). Every line that is not a file's change or
-// failure is refused by number, a last line cut short among them.
 LogReading readApplyLog(std::string_view log);
 
 }  // namespace kromatik

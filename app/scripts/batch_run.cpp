@@ -8,9 +8,11 @@
 #include "app/scripts/batch_text.h"
 #include "app/scripts/json_log.h"
 #include "app/scripts/name_list.h"
+#include "app/scripts/restore_plan.h"
 #include "app/scripts/shell_quote.h"
 #include "app/scripts/text_log.h"
 #include "app/scripts/tsv_log.h"
+#include "app/scripts/write_group.h"
 #include "core/ascii.h"
 #include "core/service_failure.h"
 
@@ -140,20 +142,24 @@ std::string pair(const ColourBytes& colours) { return colourPairText(pairOf(colo
 
 ColourBytes bytesOf(const ColourPair& pair) { return {storedOf(pair.primary), storedOf(pair.secondary)}; }
 
-// --show, --apply and --restore over their files, file by file. A file's
-// line is flushed before the file is written, so a log of the output names
-// every file changed; when the line cannot be written, neither is the file
-// nor any after it. Every failure is named on standard error, and in TSV
-// and JSON also in the data.
+// --show, --apply and --restore over their files. A file's line is out
+// before the file is written, and durable where standard output can keep
+// it: the files of a group are held locked while their lines go out and
+// are synced, then written (see WriteGroup). When the lines cannot be
+// written or kept, no file of the group is written, nor any after it.
+// Every failure is named on standard error, and in TSV and JSON also in
+// the data.
 class FileBatch {
  public:
   FileBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output)
       : command_(command), files_(files), output_(output), listing_(command.format, output),
         swatches_(swatchesFor(command, output)) {}
 
-  // The files of a batch one at a time, nothing after the last; and the
-  // text's name column, as wide as it says.
+  // The files of a batch one at a time, nothing after the last; whether
+  // the next can be had without waiting; and the text's name column, as
+  // wide as it says.
   using NextName = std::function<std::optional<std::string>()>;
+  using AtHand = std::function<bool()>;
 
   int show(std::size_t width, const NextName& next) {
     width_ = width;
@@ -185,41 +191,84 @@ class FileBatch {
     return end();
   }
 
-  int apply(std::size_t width, const NextName& next) {
+  int apply(std::size_t width, const NextName& next, const AtHand& atHand) {
     width_ = width;
     const ColourBytes wanted{storedOf(command_.primary), storedOf(command_.secondary)};
     while (!output_.stopAsked()) {
+      // A group is not kept waiting, locked, on a list still to come.
+      if (!group_.empty() && !atHand()) commit();
       const std::optional<std::string> name = next();
       if (!name) break;
       const std::string& path = *name;
       if (!namesAFile(path)) continue;
-      change(path, [&](const ColourBytes& before) {
-        announce(path, before, wanted);
-        return std::optional<ColourBytes>(wanted);
-      });
+      current_ = path;
+      // A file named twice in a group is written after its first line is.
+      if (!group_.empty() && !command_.dryRun) {
+        const std::optional<FileIdentity> identity = files_.identify(path);
+        if (identity && group_.holds(*identity)) commit();
+      }
+      std::unique_ptr<HeldDriverFile> file = hold(path);
+      if (!file) continue;
+      const DriverFileState& state = file->state();
+      if (!state.colours) {
+        failed(path, lengthReason(state));
+        continue;
+      }
+      announce(path, *state.colours, wanted, state.identity);
+      if (command_.dryRun) continue;
+      group_.add(path, std::move(file), wanted);
+      if (group_.full()) commit();
     }
     return end();
   }
 
-  // Last line first, each file put back only from the colours that line
-  // made: a file named twice comes back whole.
-  int restore(const std::vector<ApplyLine>& changes) {
+  // As putting the lines back one by one, last line first, each from the
+  // colours that line made, would: a file named twice comes back whole, a
+  // line whose colours are gone is "changed since", one whose file is
+  // another now is "replaced since". But each file is opened, checked and
+  // written once, and its line says what it went from and to.
+  int restore(const RestorePlan& plan) {
+    const std::vector<RestorePlan::File> planned =
+        plan.files([&](const std::string& path) { return files_.identify(path); });
     std::vector<std::string_view> names;
-    for (const ApplyLine& c : changes) names.push_back(c.file);
+    for (const RestorePlan::File& file : planned) names.push_back(plan.name(file.names.front()));
     width_ = nameWidth(names);
-    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+    for (const RestorePlan::File& file : planned) {
       if (output_.stopAsked()) break;
-      if (!c->written) continue;
-      const ColourBytes made = bytesOf(c->after), earlier = bytesOf(c->before);
-      change(c->file, [&](const ColourBytes& now) -> std::optional<ColourBytes> {
-        if (now == earlier) return std::nullopt;  // as it was already: that write never happened
-        if (!(now == made)) {
-          failed(c->file, "changed since (now " + pair(now) + ", not " + pair(made) + "), left as it is");
-          return std::nullopt;
-        }
-        announce(c->file, now, earlier);
-        return earlier;
+      const std::string& path = plan.name(file.names.front());
+      current_ = path;
+      std::unique_ptr<HeldDriverFile> held = hold(path, [&](const std::string& reason) {
+        plan.eachStep(file, [&](const RestorePlan::Step& step) { failed(step.file, reason); });
       });
+      if (!held) continue;
+      const DriverFileState& state = held->state();
+      if (!state.colours) {
+        plan.eachStep(file, [&](const RestorePlan::Step& step) { failed(step.file, lengthReason(state)); });
+        continue;
+      }
+      // Named by a path that reached another file a moment ago.
+      const bool moved = file.reached && state.identity && *file.reached != *state.identity;
+      const ColourBytes now = *state.colours;
+      ColourBytes colours = now;
+      plan.eachStep(file, [&](const RestorePlan::Step& step) {
+        const ColourBytes made = bytesOf(step.after), earlier = bytesOf(step.before);
+        if (moved) return failed(step.file, "replaced while it was opened");
+        if (step.identity && state.identity && *step.identity != *state.identity)
+          return failed(step.file, "replaced since (it is not the file the log names), left as it is");
+        if (colours == earlier) {
+          // Its line went out, and its write never came: nothing to put back.
+          const ApplyLine line{step.file, pairOf(colours), pairOf(colours), false, true, state.identity};
+          return listing_.item(textApplyLine(line, width_, swatches_), tsvApplyLine(line), jsonApplyObject(line));
+        }
+        if (!(colours == made))
+          return failed(step.file, "changed since (now " + pair(colours) + ", not " + pair(made) + "), left as it is");
+        colours = earlier;
+      });
+      if (colours == now) continue;
+      announce(path, now, colours, state.identity);
+      if (command_.dryRun) continue;
+      group_.add(path, std::move(held), colours);
+      if (group_.full()) commit();
     }
     return end();
   }
@@ -229,8 +278,9 @@ class FileBatch {
   int stopped(const OutputFailure& failure) {
     if (failure.stopped) return kSomeFailed;  // the signal ends the process, as it says
     std::string said = "kromatik: standard output: " + failure.reason + "; stopped";
-    if (command_.action != BatchCommand::Action::kShow && !current_.empty() && !command_.dryRun)
-      said += ", " + shellQuoted(current_) + " and the files after it not written";
+    const std::string& first = group_.empty() ? current_ : group_.firstPath();
+    if (command_.action != BatchCommand::Action::kShow && !first.empty() && !command_.dryRun)
+      said += ", " + shellQuoted(first) + " and the files after it not written";
     output_.err(said + "\n");
     return kSomeFailed;
   }
@@ -242,21 +292,39 @@ class FileBatch {
     return !path.empty();
   }
 
-  void change(const std::string& path, const DriverFiles::Decision& decide) {
-    current_ = path;
-    try {
-      const DriverFileState state = files_.write(path, command_.dryRun, decide);
-      if (!state.colours) failed(path, lengthReason(state));
-    } catch (const ServiceFailure& failure) {
-      failed(path, reasonFor(failure, files_, path));
+  // The file opened for writing and locked; nothing where it was refused,
+  // which refusedFor is told (by default, the file's failure). Out of
+  // handles with a group held, the group is written first and the file
+  // tried again.
+  std::unique_ptr<HeldDriverFile> hold(const std::string& path,
+                                       const std::function<void(const std::string&)>& refusedFor = {}) {
+    for (bool again = !group_.empty();; again = false) {
+      try {
+        return files_.hold(path);
+      } catch (const ServiceFailure& failure) {
+        if (again && failure.code() == kPathFileAccess && failure.refusal() == Refusal::kUnsaid) {
+          commit();
+          continue;
+        }
+        const std::string reason = reasonFor(failure, files_, path);
+        if (refusedFor) refusedFor(reason);
+        else failed(path, reason);
+        return nullptr;
+      }
     }
   }
 
-  // A file's line, out before the file is written.
-  void announce(const std::string& path, const ColourBytes& before, const ColourBytes& after) {
-    const ApplyLine line{path, pairOf(before), pairOf(after), !command_.dryRun};
+  void commit() {
+    group_.commit(output_, [&](const std::string& path, const ServiceFailure& failure) {
+      failed(path, reasonFor(failure, files_, path));
+    });
+  }
+
+  // A file's line, kept until its group is committed: out before the file is written.
+  void announce(const std::string& path, const ColourBytes& before, const ColourBytes& after,
+                const std::optional<FileIdentity>& identity) {
+    const ApplyLine line{path, pairOf(before), pairOf(after), !command_.dryRun, false, identity};
     listing_.item(textApplyLine(line, width_, swatches_), tsvApplyLine(line), jsonApplyObject(line));
-    output_.flush();
   }
 
   void failed(const std::string& path, const std::string& reason) {
@@ -268,6 +336,7 @@ class FileBatch {
   }
 
   int end() {
+    commit();
     current_.clear();
     listing_.end();
     output_.flush();
@@ -281,18 +350,22 @@ class FileBatch {
   ColourDepth swatches_;  // beside the colours in text
   std::size_t width_ = 0;
   std::string current_;  // the file in hand
+  WriteGroup group_;
   int status_ = kAllDone;
 };
 
-// The whole of a log; nothing, with why, where it cannot be read.
-std::optional<std::string> readWhole(InputStream& input, std::string& why) {
-  std::string bytes;
-  char chunk[65536];
-  for (long n; (n = input.read(chunk, sizeof chunk, why)) != 0;) {
-    if (n < 0) return std::nullopt;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+// Reads the log into the plan a part at a time; false, with why, where it
+// cannot be read on or a stop signal came.
+bool readLog(InputStream& input, RestorePlan& plan, BatchOutput& output, std::string& why) {
+  ApplyLogReader reader(plan);
+  std::string chunk(65536, '\0');
+  for (long n; (n = input.read(chunk.data(), chunk.size(), why)) != 0;) {
+    if (n < 0) return false;
+    if (output.stopAsked()) return false;  // a log that never ends, from a device that never waits
+    reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
   }
-  return bytes;
+  reader.end();
+  return true;
 }
 
 int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& output) {
@@ -318,34 +391,35 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
   };
   try {
     if (command.action == BatchCommand::Action::kRestore) {
-      const std::optional<std::string> read = readWhole(*input, why);
-      if (!read) return readFailed(why);
-      const LogReading log = readApplyLog(*read);
-      for (const RefusedLine& refused : log.refused)
-        output.err(aboutFrom + "line " + std::to_string(refused.line) + ": " + refused.why + "; nothing done for it\n");
-      if (log.changes.empty()) {
-        if (log.refused.empty()) output.err(aboutFrom + "no line of --apply in it\n");
+      std::size_t refused = 0;
+      RestorePlan plan([&](std::size_t line, const std::string& why) {
+        ++refused;
+        output.err(aboutFrom + "line " + std::to_string(line) + ": " + why + "; nothing done for it\n");
+      });
+      if (!readLog(*input, plan, output, why)) return readFailed(why);
+      if (plan.changes() == 0) {
+        if (refused == 0) output.err(aboutFrom + "no line of --apply in it\n");
         return kSomeFailed;
       }
-      const int status = batch.restore(log.changes);
-      return log.refused.empty() ? status : kSomeFailed;
+      const int status = batch.restore(plan);
+      return refused == 0 ? status : kSomeFailed;
     }
-    const auto run = [&](std::size_t width, const FileBatch::NextName& next) {
-      return command.action == BatchCommand::Action::kShow ? batch.show(width, next) : batch.apply(width, next);
+    const auto run = [&](std::size_t width, const FileBatch::NextName& next, const FileBatch::AtHand& atHand) {
+      return command.action == BatchCommand::Action::kShow ? batch.show(width, next) : batch.apply(width, next, atHand);
     };
     if (!input) {
       std::size_t at = 0;
       return run(nameWidth(command.files), [&]() -> std::optional<std::string> {
         if (at == command.files.size()) return std::nullopt;
         return std::string(command.files[at++]);
-      });
+      }, [] { return true; });
     }
     // A list is taken as it comes: its text column is as wide as the names
     // read ahead need.
     NameList names(*input);
     std::size_t width = 0;
     names.eachNameAhead([&](std::string_view name) { width = std::max(width, nameColumns(name)); });
-    const int status = run(width, [&] { return names.next(); });
+    const int status = run(width, [&] { return names.next(); }, [&] { return names.nameAtHand(); });
     return names.failure().empty() ? status : readFailed(names.failure());
   } catch (const OutputFailure& failure) {
     return batch.stopped(failure);

@@ -12,34 +12,10 @@
 
 #include "app/scripts/batch_command.h"
 #include "core/terminal_traits.h"
+#include "app/scripts/batch_output.h"
 #include "services/services.h"
 
 namespace kromatik {
-
-// Standard output and standard error, and the signals that stop a batch.
-class BatchOutput {
- public:
-  virtual ~BatchOutput() = default;
-  // Standard output: out keeps the text, flush sends all that is kept;
-  // either raises OutputFailure when standard output cannot take it.
-  virtual void out(std::string_view text) = 0;
-  virtual void flush() = 0;
-  virtual void err(std::string_view text) = 0;
-  // Whether standard output is open for writing at all; false with why.
-  virtual bool outputOpen(std::string& why) = 0;
-  // The colours it shows swatches in (see BatchProcess::outputColours).
-  virtual ColourDepth outputColours(bool forced) = 0;
-  // A file, or standard input for "-", to be read a part at a time (see
-  // BatchProcess::openInput).
-  virtual std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) = 0;
-  // Whether a signal asked the batch to stop; it stops between two files.
-  virtual bool stopAsked() = 0;
-};
-
-struct OutputFailure {
-  std::string reason;    // as the host says it
-  bool stopped = false;  // a stop signal ended a wait for the reader: no failure to report
-};
 
 enum BatchStatus : int { kAllDone = 0, kSomeFailed = 1, kUsageError = 2 };
 

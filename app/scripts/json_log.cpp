@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <iterator>
 #include <optional>
 
 #include "app/scripts/batch_text.h"
@@ -19,41 +17,17 @@ std::string jsonFileFields(std::string_view file) {
 }
 
 std::string jsonApplyObject(const ApplyLine& line) {
-  return "{" + jsonFileFields(line.file) + ", \"before\": " + jsonString(colourPairText(line.before)) +
-         ", \"after\": " + jsonString(colourPairText(line.after)) + ", \"written\": " + (line.written ? "true" : "false") +
-         "}";
+  std::string object = "{" + jsonFileFields(line.file) + ", \"before\": " + jsonString(colourPairText(line.before)) +
+                       ", \"after\": " + jsonString(colourPairText(line.after)) +
+                       ", \"written\": " + (line.written ? "true" : "false");
+  if (line.already) object += ", \"already\": true";
+  if (line.identity)
+    object += ", \"device\": " + std::to_string(line.identity->device) +
+              ", \"inode\": " + std::to_string(line.identity->inode);
+  return object + "}";
 }
 
 namespace {
-
-// The log's bytes for the parser, keeping note of how far it has read, so
-// that an object can be named by the line it starts on.
-class TrackedBytes {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  TrackedBytes() = default;
-  TrackedBytes(const char* at, const char** readTo) : at_(at), readTo_(readTo) {}
-  reference operator*() const { return *at_; }
-  TrackedBytes& operator++() {
-    *readTo_ = ++at_;
-    return *this;
-  }
-  TrackedBytes operator++(int) {
-    TrackedBytes was = *this;
-    ++*this;
-    return was;
-  }
-  bool operator==(const TrackedBytes& other) const { return at_ == other.at_; }
-
- private:
-  const char* at_ = nullptr;
-  const char** readTo_ = nullptr;
-};
 
 std::optional<std::string> fromHex(std::string_view hex) {
   if (hex.size() % 2 != 0) return std::nullopt;
@@ -69,142 +43,226 @@ std::optional<std::string> fromHex(std::string_view hex) {
 
 using Json = nlohmann::json;
 
-// The array's objects as they come, each judged at its end.
-class LogHandler final : public nlohmann::json_sax<Json> {
+// One object's fields as they come; anything of no log's marks it unknown.
+class ObjectFields final : public nlohmann::json_sax<Json> {
  public:
-  LogHandler(std::string_view log, const char* const& readTo, JsonLogReading& out)
-      : log_(log), readTo_(readTo), out_(out) {}
-
-  bool null() override { return scalar(); }
+  bool null() override { return other(); }
   bool boolean(bool value) override {
-    if (depth_ == 2 && key_ == "written") {
-      unknown_ = unknown_ || written_.has_value();  // given twice
-      written_ = value;
-      return true;
-    }
-    return scalar();
+    std::optional<bool>* field = depth_ != 1 ? nullptr : key_ == "written" ? &written : key_ == "already" ? &already : nullptr;
+    if (!field) return other();
+    unknown = unknown || field->has_value();  // given twice
+    *field = value;
+    return true;
   }
-  bool number_integer(number_integer_t) override { return scalar(); }
-  bool number_unsigned(number_unsigned_t) override { return scalar(); }
-  bool number_float(number_float_t, const string_t&) override { return scalar(); }
-  bool binary(binary_t&) override { return scalar(); }
+  bool number_integer(number_integer_t) override { return other(); }
+  bool number_unsigned(number_unsigned_t value) override {
+    std::optional<std::uint64_t>* field = depth_ != 1 ? nullptr : key_ == "device" ? &device : key_ == "inode" ? &inode : nullptr;
+    if (!field) return other();
+    unknown = unknown || field->has_value();
+    *field = value;
+    return true;
+  }
+  bool number_float(number_float_t, const string_t&) override { return other(); }
+  bool binary(binary_t&) override { return other(); }
   bool string(string_t& value) override {
-    if (depth_ != 2) return scalar();
-    std::optional<std::string>* field = key_ == "file"       ? &file_
-                                        : key_ == "file_hex" ? &fileHex_
-                                        : key_ == "before"   ? &before_
-                                        : key_ == "after"    ? &after_
-                                        : key_ == "error"    ? &error_
+    std::optional<std::string>* field = depth_ != 1          ? nullptr
+                                        : key_ == "file"     ? &file
+                                        : key_ == "file_hex" ? &fileHex
+                                        : key_ == "before"   ? &before
+                                        : key_ == "after"    ? &after
+                                        : key_ == "error"    ? &error
                                                              : nullptr;
-    unknown_ = unknown_ || !field || field->has_value();  // a key of no log's, or one given twice
-    if (field) *field = std::move(value);
+    if (!field) return other();
+    unknown = unknown || field->has_value();
+    *field = std::move(value);
     return true;
   }
   bool start_object(std::size_t) override {
-    if (++depth_ == 2) {
-      line_ = lineAtReadPoint();
-      file_.reset(), fileHex_.reset(), before_.reset(), after_.reset(), error_.reset(), written_.reset();
-      unknown_ = false;
-    } else if (depth_ > 2) {
-      unknown_ = true;  // nothing of ours nests
-    }
+    if (++depth_ > 1) unknown = true;  // nothing of ours nests
     return true;
   }
   bool key(string_t& name) override {
-    if (depth_ == 2) key_ = std::move(name);
+    if (depth_ == 1) key_ = std::move(name);
     return true;
   }
   bool end_object() override {
-    if (depth_-- == 2) {
-      ++out_.objects;
-      judge();
-      lastWhole_ = readOffset();
-    }
+    --depth_;
     return true;
   }
   bool start_array(std::size_t) override {
-    if (++depth_ > 2) unknown_ = true;
-    if (depth_ == 2) refuse(lineAtReadPoint(), "not a line of --apply");
-    if (depth_ == 1) lastWhole_ = readOffset();
+    ++depth_;
+    unknown = true;
     return true;
   }
   bool end_array() override {
     --depth_;
     return true;
   }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-    const std::size_t at = std::min(position == 0 ? 0 : position - 1, log_.size());
-    const bool cut = position >= log_.size();
-    // An apply stopped between two files leaves its array open after a
-    // whole object: nothing of it is lost.
-    if (cut && log_.find_first_not_of(" \t\r\n,", lastWhole_) == std::string_view::npos) return false;
-    refuse(lineAt(at), cut ? "cut short" : "not JSON");
-    return false;
-  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  std::optional<std::string> file, fileHex, before, after, error;
+  std::optional<bool> written, already;
+  std::optional<std::uint64_t> device, inode;
+  bool unknown = false;
+
  private:
-  bool scalar() {
-    if (depth_ == 2) unknown_ = true;
-    if (depth_ == 1) refuse(lineAtReadPoint(), "not a line of --apply");
+  bool other() {
+    if (depth_ <= 1) unknown = true;
     return true;
   }
-
-  void judge() {
-    if (unknown_ || !file_) return refuse(line_, "not a line of --apply");
-    if (error_ && !before_ && !after_ && !written_) return;  // a failed file
-    ApplyLine change{std::move(*file_), {}, {}, written_.value_or(true)};
-    if (error_ || !before_ || !after_ || !readColourPair(*before_, change.before) ||
-        !readColourPair(*after_, change.after))
-      return refuse(line_, "not a line of --apply");
-    if (fileHex_) {
-      std::optional<std::string> exact = fromHex(*fileHex_);
-      if (!exact) return refuse(line_, "not a line of --apply");
-      change.file = std::move(*exact);
-    }
-    LogLine checked = checkedChange(std::move(change));
-    if (checked.kind == LogLine::Kind::kRefused) return refuse(line_, checked.why);
-    out_.reading.changes.push_back(std::move(checked.change));
-  }
-
-  void refuse(std::size_t line, std::string why) { out_.reading.refused.push_back({line, std::move(why)}); }
-
-  std::size_t readOffset() const { return static_cast<std::size_t>(readTo_ - log_.data()); }
-  // The line of the byte the parser took last.
-  std::size_t lineAtReadPoint() { return lineAt(readOffset() == 0 ? 0 : readOffset() - 1); }
-  // Counted on from the last line asked for: the objects come in order.
-  std::size_t lineAt(std::size_t offset) {
-    if (offset < counted_) {
-      counted_ = 0;
-      lines_ = 1;
-    }
-    lines_ += static_cast<std::size_t>(std::count(log_.begin() + static_cast<std::ptrdiff_t>(counted_),
-                                                  log_.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-    counted_ = offset;
-    return lines_;
-  }
-
-  std::string_view log_;
-  const char* const& readTo_;
-  JsonLogReading& out_;
   int depth_ = 0;
-  std::size_t counted_ = 0, lines_ = 1;
-  std::size_t lastWhole_ = std::string_view::npos;  // where the last whole object ends
-  // The object in hand.
-  std::size_t line_ = 0;
   std::string key_;
-  std::optional<std::string> file_, fileHex_, before_, after_, error_;
-  std::optional<bool> written_;
-  bool unknown_ = false;
 };
+
+// The name as JSON shows it: each byte that is no part of a UTF-8
+// character as U+FFFD.
+std::string shownInJson(std::string_view bytes) {
+  std::string shown;
+  shown.reserve(bytes.size());
+  while (!bytes.empty()) {
+    char32_t code = 0;
+    const std::size_t length = utf8Character(bytes, code);
+    shown += length == 0 ? std::string_view("\xef\xbf\xbd") : bytes.substr(0, length);
+    bytes.remove_prefix(length == 0 ? 1 : length);
+  }
+  return shown;
+}
 
 }  // namespace
 
-JsonLogReading readJsonApplyLog(std::string_view log) {
-  JsonLogReading out;
-  const char* readTo = log.data();
-  LogHandler handler(log, readTo, out);
-  out.whole = Json::sax_parse(TrackedBytes(log.data(), &readTo), TrackedBytes(log.data() + log.size(), &readTo),
-                              &handler);
-  return out;
+LogLine readJsonApplyObject(std::string_view object) {
+  ObjectFields fields;
+  if (!Json::sax_parse(object.begin(), object.end(), &fields)) return refusedLine("not JSON");
+  if (fields.unknown || !fields.file) return refusedLine("not a line of --apply");
+  if (fields.error && !fields.before && !fields.after && !fields.written && !fields.already && !fields.device &&
+      !fields.inode && !fields.fileHex)
+    return {LogLine::Kind::kFailure, {}, {}};
+  ApplyLine change{std::move(*fields.file), {}, {}, fields.written.value_or(true), fields.already.value_or(false), {}};
+  if (fields.error || !fields.before || !fields.after || !readColourPair(*fields.before, change.before) ||
+      !readColourPair(*fields.after, change.after) || fields.device.has_value() != fields.inode.has_value() ||
+      (change.already && change.written))
+    return refusedLine("not a line of --apply");
+  if (fields.device) change.identity = FileIdentity{*fields.device, *fields.inode};
+  if (fields.fileHex) {
+    std::optional<std::string> exact = fromHex(*fields.fileHex);
+    if (!exact) return refusedLine("not a line of --apply");
+    // The two spellings must name one file: the exact bytes as JSON shows them.
+    if (shownInJson(*exact) != change.file) return refusedLine("\"file\" and \"file_hex\" name different files");
+    change.file = std::move(*exact);
+  }
+  return checkedChange(std::move(change));
+}
+
+void JsonLogStream::startObject() {
+  inObject_ = true;
+  object_.assign(1, '{');
+  overlong_ = false;
+  objectLine_ = line_;
+  depth_ = 1;
+  inString_ = escaped_ = false;
+}
+
+void JsonLogStream::endObject() {
+  inObject_ = false;
+  if (arrays_ > 1) return sink_.refused(objectLine_, "not a line of --apply");
+  if (overlong_) return sink_.refused(objectLine_, "longer than any line of --apply");
+  LogLine read = readJsonApplyObject(object_);
+  if (read.kind == LogLine::Kind::kChange) sink_.change(std::move(read.change));
+  if (read.kind == LogLine::Kind::kRefused) sink_.refused(objectLine_, std::move(read.why));
+}
+
+void JsonLogStream::breakObject(std::string why) {
+  inObject_ = false;
+  sink_.refused(objectLine_, std::move(why));
+}
+
+void JsonLogStream::stray(std::string why) {
+  if (refusedLine_ == line_) return;  // one word a line is enough
+  refusedLine_ = line_;
+  sink_.refused(line_, std::move(why));
+}
+
+void JsonLogStream::feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    const bool atLineStart = lineStart_;
+    if (c == '\n') {
+      ++line_;
+      lineStart_ = true;
+    } else if (c != ' ' && c != '\t' && c != '\r') {
+      lineStart_ = false;
+    }
+    if (inObject_) {
+      bool ends = false;
+      if (inString_) {
+        if (escaped_) escaped_ = false;
+        else if (c == '\\') escaped_ = true;
+        else if (c == '"') inString_ = false;
+        else if (c == '\n') {  // JSON has no raw line end in a string: a quote was lost
+          breakObject("not JSON");
+          continue;
+        }
+      } else if (c == '"') {
+        inString_ = true;
+      } else if (c == '{' && atLineStart) {  // a '}' was lost: a new object begins
+        breakObject("not JSON");
+        startObject();
+        continue;
+      } else if (c == '{' || c == '[') {
+        ++depth_;
+      } else if (c == '}' || c == ']') {
+        ends = --depth_ == 0;
+      }
+      if (!overlong_) {
+        if (object_.size() < kLongestLogLine) {
+          object_ += c;
+        } else {
+          overlong_ = true;
+          object_.clear();
+          object_.shrink_to_fit();
+        }
+      }
+      if (ends) endObject();
+      continue;
+    }
+    if (inStray_) {
+      if (strayString_) {
+        if (escaped_) escaped_ = false;
+        else if (c == '\\') escaped_ = true;
+        else if (c == '"' || c == '\n') inStray_ = false;
+        continue;
+      }
+      if (std::string_view(" \t\r\n,[]{}\"").find(c) == std::string_view::npos) continue;
+      inStray_ = false;  // the delimiter is read below
+    }
+    switch (c) {
+      case ' ': case '\t': case '\r': case '\n': case ',': break;
+      case '[':
+        if (++arrays_ > 1) stray("not a line of --apply");
+        break;
+      case ']':
+        if (arrays_ > 0) --arrays_;
+        else stray("not JSON");
+        break;
+      case '{': startObject(); break;
+      case '"':
+        stray("not a line of --apply");
+        inStray_ = strayString_ = true;
+        escaped_ = false;
+        break;
+      default: {
+        const bool value = c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n';
+        stray(value ? "not a line of --apply" : "not JSON");
+        inStray_ = true;
+        strayString_ = false;
+      }
+    }
+  }
+}
+
+void JsonLogStream::end() {
+  // An apply stopped between two files leaves its array open after a
+  // whole object: nothing of it is lost. An object open is cut short.
+  if (inObject_) breakObject("cut short");
 }
 
 }  // namespace kromatik

@@ -1,8 +1,11 @@
-// The JSON format: one array of objects. --apply's object is
-//   {"file": NAME, "before": "#RRGGBB/#RRGGBB", "after": ..., "written": true}
+// The JSON format: an array of objects. --apply's object is
+//   {"file": NAME, "before": "#RRGGBB/#RRGGBB", "after": ..., "written": true,
+//    "device": N, "inode": N}
 // with "file_hex", the name's exact bytes, beside a name that is not
-// UTF-8; a failed file's is {"file": NAME, "error": REASON}. Read back
-// here with a JSON parser, in any layout and key order.
+// UTF-8; a restore's object for a file already as it was has "written":
+// false and "already": true; a failed file's is {"file": NAME, "error":
+// REASON}. Read back here as it comes: any layout and key order, arrays
+// and objects alone or end to end (several runs into one log, JSON Lines).
 #pragma once
 
 #include <cstddef>
@@ -18,11 +21,41 @@ std::string jsonFileFields(std::string_view file);
 
 std::string jsonApplyObject(const ApplyLine& line);
 
-struct JsonLogReading {
-  LogReading reading;
-  std::size_t objects = 0;  // the array's objects read whole, understood or not
-  bool whole = false;       // the document is JSON to its end
+// One object's text, judged.
+LogLine readJsonApplyObject(std::string_view object);
+
+// JSON fed in parts: each object is framed (strings and nesting followed,
+// at most kLongestLogLine bytes held) and judged at its end. A raw line end
+// inside a string, or a '{' that begins a line inside an object, is taken
+// for a slip that broke the object in hand: it is refused and the reading
+// takes up there. A value that is not an object, or an object in an array
+// inside an array, is no line of --apply.
+class JsonLogStream {
+ public:
+  JsonLogStream(LogSink& sink, std::size_t line) : sink_(sink), line_(line) {}
+  void feed(std::string_view bytes);
+  void end();
+
+ private:
+  void startObject();
+  void endObject();
+  void breakObject(std::string why);
+  void stray(std::string why);
+
+  LogSink& sink_;
+  std::size_t line_;              // the line of the byte in hand
+  bool lineStart_ = true;         // nothing but blanks yet on this line
+  int arrays_ = 0;                // arrays open around the byte in hand
+  // The object in hand, if any.
+  bool inObject_ = false;
+  std::string object_;
+  bool overlong_ = false;
+  std::size_t objectLine_ = 0;
+  int depth_ = 0;                 // braces and brackets open inside it
+  bool inString_ = false, escaped_ = false;
+  // A stray value outside any object.
+  bool inStray_ = false, strayString_ = false;
+  std::size_t refusedLine_ = 0;   // the last line a stray value was refused on
 };
-JsonLogReading readJsonApplyLog(std::string_view log);
 
 }  // namespace kromatik

@@ -33,6 +33,10 @@ void NameList::eachNameAhead(const std::function<void(std::string_view)>& take) 
   if (ended_ && !rest.empty()) take(rest);
 }
 
+bool NameList::nameAtHand() const {
+  return ended_ || !failure_.empty() || buffer_.find('\0', at_) != std::string::npos;
+}
+
 std::optional<std::string> NameList::next() {
   for (std::size_t searched = at_;;) {
     const std::size_t end = buffer_.find('\0', searched);

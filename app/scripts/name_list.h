@@ -25,6 +25,8 @@ class NameList {
   // The next name; nothing at the list's end or where it could not be read
   // further (then failure() says why).
   std::optional<std::string> next();
+  // Whether next() can answer without waiting for more of the list.
+  bool nameAtHand() const;
   const std::string& failure() const { return failure_; }
 
  private:

@@ -9,7 +9,15 @@ namespace kromatik {
 
 namespace {
 
-constexpr std::string_view kArrow = " -> ", kDryRun = "  (dry run: not written)";
+constexpr std::string_view kArrow = " -> ", kDryRun = "  (dry run: not written)", kAlready = "  (already as it was)",
+                           kFileOpen = "  (file ";
+
+// Takes the suffix off where the line ends with it.
+bool takeSuffix(std::string_view& line, std::string_view suffix) {
+  if (!line.ends_with(suffix)) return false;
+  line.remove_suffix(suffix.size());
+  return true;
+}
 
 }  // namespace
 
@@ -34,17 +42,31 @@ std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth 
   const auto pair = [&](const ColourPair& p) {
     return textColour(p.primary, swatches) + "/" + textColour(p.secondary, swatches);
   };
-  return textNameColumn(line.file, width) + "  " + pair(line.before) + std::string(kArrow) + pair(line.after) +
-         (line.written ? "" : std::string(kDryRun));
+  std::string text = textNameColumn(line.file, width) + "  " + pair(line.before) + std::string(kArrow) + pair(line.after);
+  if (line.already) return text + std::string(kAlready);
+  if (!line.written) return text + std::string(kDryRun);
+  // Which file it was, for a restore to check; a line for a terminal's eyes goes without.
+  if (line.identity && swatches == ColourDepth::kNone) text += std::string(kFileOpen) + identityText(*line.identity) + ")";
+  return text;
 }
 
 LogLine readTextApplyLine(std::string_view line) {
   const std::optional<std::string> name = takeShellQuoted(line);
   if (!name) return refusedLine("not a line of --apply");
-  const bool dry = line.size() >= kDryRun.size() && line.substr(line.size() - kDryRun.size()) == kDryRun;
-  if (dry) line.remove_suffix(kDryRun.size());
+  ApplyLine change{*name, {}, {}, true, false, {}};
+  if (takeSuffix(line, kDryRun)) {
+    change.written = false;
+  } else if (takeSuffix(line, kAlready)) {
+    change.written = false;
+    change.already = true;
+  } else if (line.ends_with(")")) {
+    const std::size_t open = line.rfind(kFileOpen);
+    if (open == std::string_view::npos) return refusedLine("not a line of --apply");
+    change.identity = identityFromText(line.substr(open + kFileOpen.size(), line.size() - 1 - open - kFileOpen.size()));
+    if (!change.identity) return refusedLine("not a line of --apply");
+    line = line.substr(0, open);
+  }
   const std::size_t colours = line.find_first_not_of(' ');
-  ApplyLine change{*name, {}, {}, !dry};
   // At least the two blanks after the column, then the colours and nothing more.
   if (colours == std::string_view::npos || colours < 2 || line.size() != colours + 15 + kArrow.size() + 15 ||
       line.substr(colours + 15, kArrow.size()) != kArrow || !readColourPair(line.substr(colours, 15), change.before) ||

@@ -1,7 +1,9 @@
 // The text format: a name column (the name as shell_quote writes it,
 // padded to the column's width), then the colours. --apply's line is
-//   NAME  #RRGGBB/#RRGGBB -> #RRGGBB/#RRGGBB[  (dry run: not written)]
-// and is read back here.
+//   NAME  #RRGGBB/#RRGGBB -> #RRGGBB/#RRGGBB  (file DEVICE:INODE)
+// with "  (dry run: not written)" in place of the file on a dry run, and a
+// restore's "  (already as it was)" for a file it found so; it is read
+// back here (older lines have no file).
 #pragma once
 
 #include <cstddef>

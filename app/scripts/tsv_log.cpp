@@ -82,8 +82,10 @@ std::string tsvField(std::string_view text) {
 }
 
 std::string tsvApplyLine(const ApplyLine& line) {
-  return tsvField(line.file) + "\t" + colourPairText(line.before) + "\t" + colourPairText(line.after) +
-         (line.written ? "\twritten" : "\tnot written");
+  std::string row = tsvField(line.file) + "\t" + colourPairText(line.before) + "\t" + colourPairText(line.after) +
+                    (line.already ? "\talready as it was" : line.written ? "\twritten" : "\tnot written");
+  if (line.identity) row += "\t" + identityText(*line.identity);
+  return row;
 }
 
 std::string tsvFailureLine(std::string_view file, int empty, std::string_view reason) {
@@ -100,12 +102,14 @@ LogLine readTsvApplyLine(std::string_view line) {
   }
   if (line.find('\0') != std::string_view::npos) return refusedLine("a file name with a NUL byte");
   std::optional<std::string> file = fromTsvField(fields[0]);
-  if (!file || (fields.size() != 3 && fields.size() != 4)) return refusedLine("not a line of --apply");
+  if (!file || fields.size() < 3 || fields.size() > 5) return refusedLine("not a line of --apply");
   if (fields.size() == 4 && fields[1].empty() && fields[2].empty() && !fields[3].empty() && fromTsvField(fields[3]))
     return {LogLine::Kind::kFailure, {}, {}};
-  ApplyLine change{std::move(*file), {}, {}, fields.size() == 3 || fields[3] == "written"};
-  if ((fields.size() == 4 && fields[3] != "written" && fields[3] != "not written") ||
-      !readColourPair(fields[1], change.before) || !readColourPair(fields[2], change.after))
+  const std::string_view state = fields.size() >= 4 ? fields[3] : "written";
+  ApplyLine change{std::move(*file), {}, {}, state == "written", state == "already as it was", {}};
+  if (fields.size() == 5 && !(change.identity = identityFromText(fields[4]))) return refusedLine("not a line of --apply");
+  if ((state != "written" && state != "not written" && !change.already) || !readColourPair(fields[1], change.before) ||
+      !readColourPair(fields[2], change.after))
     return refusedLine("not a line of --apply");
   return checkedChange(std::move(change));
 }

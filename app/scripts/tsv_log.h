@@ -2,9 +2,10 @@
 // \n, \r, \\, and \xHH for any other control byte and for a byte that is
 // no part of a UTF-8 character, and for U+FEFF, which at a log's start
 // would be taken for its byte-order mark), so a field never holds a raw
-// tab or line end. --apply's row is FILE, BEFORE, AFTER and "written" or "not written"
-// (older logs have no fourth field), a failed file's FILE, three empty
-// fields and the reason; both are read back here.
+// tab or line end. --apply's row is FILE, BEFORE, AFTER, "written" or "not
+// written" (or a restore's "already as it was"), and the file's identity,
+// DEVICE:INODE (older logs have no fifth field, or no fourth); a failed
+// file's is FILE, two empty fields and the reason; both are read back here.
 #pragma once
 
 #include <string>

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,11 +19,15 @@ namespace kromatik {
 
 namespace {
 
-// Whether a read or write of fd may wait for another program: a pipe, a
-// socket, a terminal. A file or /dev/null never keeps it.
+// Whether a read or write of what st describes may wait for another
+// program: a pipe, a socket, a terminal. A file or /dev/null never keeps it.
+bool mayWait(int fd, const struct stat& st) {
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || (S_ISCHR(st.st_mode) && isatty(fd));
+}
+
 bool mayWait(int fd) {
   struct stat st {};
-  return fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || (S_ISCHR(st.st_mode) && isatty(fd));
+  return fstat(fd, &st) != 0 || mayWait(fd, st);
 }
 
 // Waits until fd is ready for events; false when a stop signal came first
@@ -48,7 +54,10 @@ int writeAll(int fd, std::string_view bytes) {
       if (!readyUnlessStopped(fd, POLLOUT)) return EINTR;
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      if (stopSignalCame()) return EINTR;  // it waited on a descriptor that blocks
+      continue;
+    }
     if (n < 0) return errno;
     if (n == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -59,9 +68,10 @@ int writeAll(int fd, std::string_view bytes) {
 // Where to write fd's bytes: for a pipe or a terminal, a description of
 // its own that does not block (the shell's stays as it was), so that a
 // reader that has stopped reading holds the batch only until a stop
-// signal; else fd itself.
-int outputFor(int fd) {
-  if (!mayWait(fd)) return fd;
+// signal; else fd itself: a file is never reopened, for a description of
+// its own would not append where the shell's does.
+int outputFor(int fd, const struct stat& st) {
+  if (!mayWait(fd, st)) return fd;
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   const int own = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   return own >= 0 ? own : fd;  // a socket cannot be opened so
@@ -72,10 +82,54 @@ int outputFor(int fd) {
 PosixBatchProcess::PosixBatchProcess(bool outputClosed) {
   installBatchSignals();
   const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  struct stat st {};
   if (outputClosed) closedWhy_ = "closed";
   else if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) closedWhy_ = "open for reading only";
-  out_ = closedWhy_.empty() ? outputFor(STDOUT_FILENO) : STDOUT_FILENO;
-  err_ = outputFor(STDERR_FILENO);
+  else if (fstat(STDOUT_FILENO, &st) != 0) closedWhy_ = "cannot be looked at (" + errnoWords(errno) + ")";
+  out_ = closedWhy_.empty() ? outputFor(STDOUT_FILENO, st) : STDOUT_FILENO;
+  // Only a file keeps what is written through a power cut; a new one (or
+  // one the shell has just emptied) needs its folder's entry kept too.
+  durable_ = closedWhy_.empty() && S_ISREG(st.st_mode);
+  folderToSync_ = durable_ && st.st_size == 0;
+  struct stat errSt {};
+  err_ = fstat(STDERR_FILENO, &errSt) == 0 ? outputFor(STDERR_FILENO, errSt) : STDERR_FILENO;
+}
+
+namespace {
+
+// The folder that holds the file open as fd, opened; -1 where it cannot be
+// named (no /proc, or the file was deleted).
+int folderOf(int fd) {
+  char path[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = readlink(self.c_str(), path, sizeof path - 1);
+  if (n <= 0 || path[0] != '/') return -1;
+  std::string file(path, static_cast<std::size_t>(n));
+  if (file.ends_with(" (deleted)")) return -1;
+  file.erase(std::max<std::size_t>(file.rfind('/'), 1));
+  return ::open(file.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+bool PosixBatchProcess::syncOut(std::string& why) {
+  if (!durable_) return true;  // a pipe, a terminal, a device: nothing to make durable
+  int error = 0;
+  while (fdatasync(out_) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL && errno != EROFS) error = errno;  // EINVAL: a file that cannot be synced at all
+    break;
+  }
+  if (error == 0 && folderToSync_) {
+    folderToSync_ = false;
+    const int folder = folderOf(out_);
+    if (folder >= 0) {
+      if (fsync(folder) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+      ::close(folder);
+    }
+  }
+  if (error != 0) why = errnoWords(error);
+  return error == 0;
 }
 
 bool PosixBatchProcess::outputOpen(std::string& why) {

@@ -13,6 +13,7 @@ class PosixBatchProcess final : public BatchProcess {
   // now holds /dev/null).
   explicit PosixBatchProcess(bool outputClosed);
   bool writeOut(std::string_view bytes, std::string& why) override;
+  bool syncOut(std::string& why) override;
   bool outputOpen(std::string& why) override;
   ColourDepth outputColours(bool forced) override;
   std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) override;
@@ -25,6 +26,8 @@ class PosixBatchProcess final : public BatchProcess {
  private:
   std::string closedWhy_;  // why standard output cannot be written at all, if it cannot
   int out_, err_;          // where standard output's and standard error's bytes go
+  bool durable_ = false;   // standard output is a file, which a sync makes durable
+  bool folderToSync_ = false;  // and a new one, whose folder's entry is synced once
 };
 
 }  // namespace kromatik

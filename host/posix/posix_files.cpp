@@ -43,7 +43,6 @@ class PosixFile final : public HostFile {
     while (done < bytes.size()) {
       const ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == ENOSPC && done > 0) break;
       if (n < 0) raiseHostError(errno, HostAction::kWrite, Operation::kPutByte);
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
@@ -63,6 +62,12 @@ class PosixFile final : public HostFile {
     }
     bytes.resize(done);
     return bytes;
+  }
+
+  std::optional<FileIdentity> identity() override {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   }
 
   void close() override {
@@ -240,6 +245,12 @@ void PosixFileSystem::create(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) raiseHostError(errno, HostAction::kCreate, Operation::kOpenBinary);
   ::close(fd);
+}
+
+std::optional<FileIdentity> PosixFileSystem::identityAt(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::uint64_t PosixFileSystem::freeBytes(const std::string& directory) {

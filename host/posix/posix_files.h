@@ -20,6 +20,7 @@ class PosixFileSystem final : public HostFileSystem {
   std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override;
   std::unique_ptr<HostFile> openToRead(const std::string& path, OpenOutcome& outcome) override;
   void create(const std::string& path) override;
+  std::optional<FileIdentity> identityAt(const std::string& path) override;
   std::uint64_t freeBytes(const std::string& directory) override;
 };
 

@@ -199,9 +199,10 @@ void installRareSignalHandlers() {
 
 void installBatchSignals() {
   openWakePipe();
-  // Restarted: a write that can go on goes on; one that waits for a reader
-  // waits in poll, which the self-pipe ends.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) handle(sig, onBatchSignal, true, SA_RESTART);
+  // Not restarted: a write that waits for a reader on a descriptor that
+  // blocks (where there is no /proc to open one that does not) returns, and
+  // the stop is seen; one that waits in poll is ended by the self-pipe.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) handle(sig, onBatchSignal, true);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 }

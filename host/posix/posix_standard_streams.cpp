@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace kromatik {
 
 unsigned openClosedStandardStreams() {
   unsigned closed = 0;
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1) continue;
+    // Only EBADF says it is closed; any other failure leaves it as it is.
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     closed |= 1u << fd;
     // open takes the lowest free descriptor, which is this one.
     const int null = open("/dev/null", O_RDWR);

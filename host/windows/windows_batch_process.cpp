@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/errno_words.h"
 #include "host/windows/wide_text.h"
@@ -68,6 +69,14 @@ bool WindowsBatchProcess::writeOut(std::string_view bytes, std::string& why) {
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
   why = errno != 0 ? errnoWords(errno) : "the write failed";
+  return false;
+}
+
+bool WindowsBatchProcess::syncOut(std::string& why) {
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return true;
+  if (FlushFileBuffers(handle)) return true;
+  why = "the flush to the disk failed (system error " + std::to_string(GetLastError()) + ")";
   return false;
 }
 

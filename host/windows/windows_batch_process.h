@@ -11,6 +11,8 @@ class WindowsBatchProcess final : public BatchProcess {
  public:
   WindowsBatchProcess();
   bool writeOut(std::string_view bytes, std::string& why) override;
+  // A file on a disk is flushed to it; a console or a pipe keeps nothing.
+  bool syncOut(std::string& why) override;
   std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) override;
   bool outputOpen(std::string& why) override;
   // The console shows no swatches; forced, the 256-colour cube.

@@ -12,6 +12,14 @@ namespace kromatik {
 
 namespace {
 
+// A file's volume serial number and its index on the volume.
+std::optional<FileIdentity> identityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 class WindowsFile final : public HostFile {
  public:
   explicit WindowsFile(HANDLE handle) : handle_(handle) {}
@@ -43,6 +51,8 @@ class WindowsFile final : public HostFile {
     bytes.resize(got);
     return bytes;
   }
+
+  std::optional<FileIdentity> identity() override { return identityOf(handle_); }
 
   void close() override {
     const HANDLE handle = handle_;
@@ -190,6 +200,15 @@ void WindowsFileSystem::create(const std::string& path) {
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) raiseWin32Error(GetLastError(), HostAction::kCreate, Operation::kOpenBinary);
   CloseHandle(handle);
+}
+
+std::optional<FileIdentity> WindowsFileSystem::identityAt(const std::string& path) {
+  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<FileIdentity> identity = identityOf(handle);
+  CloseHandle(handle);
+  return identity;
 }
 
 std::uint64_t WindowsFileSystem::freeBytes(const std::string& directory) {

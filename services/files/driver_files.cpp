@@ -2,6 +2,8 @@
 
 #include "core/service_failure.h"
 
+#include <algorithm>
+
 namespace kromatik {
 
 namespace {
@@ -32,6 +34,7 @@ std::unique_ptr<HostFile> DriverFiles::open(const std::string& path, FileAccess 
 DriverFileState DriverFiles::stateOf(HostFile& file, std::string& colourRun) {
   DriverFileState state;
   state.length = file.length();
+  state.identity = file.identity();
   if (state.length != kDriverFileSize) return state;
   colourRun = file.readAt(kPrimaryOffset, kColourRun);
   if (colourRun.size() < kColourRun) return state;  // shortened meanwhile: no colours to speak of
@@ -50,33 +53,40 @@ DriverFileState DriverFiles::read(const std::string& path) {
   return state;
 }
 
-DriverFileState DriverFiles::write(const std::string& path, bool dryRun, const Decision& decide) {
-  const std::unique_ptr<HostFile> file = open(path, FileAccess::kReadWrite);
+std::unique_ptr<HeldDriverFile> DriverFiles::hold(const std::string& path) {
+  std::unique_ptr<HostFile> file = open(path, FileAccess::kReadWrite);
   std::string run;
-  const DriverFileState before = stateOf(*file, run);
-  if (before.colours) {
-    const std::optional<ColourBytes> colours = decide(*before.colours);
-    if (colours && !dryRun) {
-      // Byte 75 goes back as it was read under the lock: one write, which a
-      // kill cannot split and a failure leaves undone.
-      const std::string was = run;
-      std::copy(colours->primary.begin(), colours->primary.end(), run.begin());
-      std::copy(colours->secondary.begin(), colours->secondary.end(), run.begin() + (kSecondaryOffset - kPrimaryOffset));
-      if (file->writeAt(kPrimaryOffset, run) < run.size()) {
-        // A write that stopped part way: the bytes it wrote go back, so the
-        // file never holds a new primary with an old secondary.
-        try {
-          file->writeAt(kPrimaryOffset, was);
-        } catch (const ServiceFailure&) {
-          // Left for the failure below to report: nothing more can be done.
-        }
-        throw ServiceFailure(kDiskFull, Operation::kPutByte);
-      }
-    }
-  }
-  file->close();
-  return before;
+  DriverFileState state = stateOf(*file, run);
+  return std::make_unique<HeldDriverFile>(std::move(file), std::move(state), std::move(run));
 }
+
+void HeldDriverFile::write(const ColourBytes& colours) {
+  std::string run = run_;
+  std::copy(colours.primary.begin(), colours.primary.end(), run.begin());
+  std::copy(colours.secondary.begin(), colours.secondary.end(),
+            run.begin() + (DriverFiles::kSecondaryOffset - DriverFiles::kPrimaryOffset));
+  const auto putBack = [&] {
+    try {
+      file_->writeAt(DriverFiles::kPrimaryOffset, run_);
+    } catch (const ServiceFailure&) {
+      // The failure that led here is the one to report.
+    }
+  };
+  std::size_t stored = 0;
+  try {
+    stored = file_->writeAt(DriverFiles::kPrimaryOffset, run);
+  } catch (const ServiceFailure&) {
+    putBack();  // whatever the error, some of the bytes may be in
+    throw;
+  }
+  if (stored < run.size()) {
+    putBack();
+    throw ServiceFailure(kDiskFull, Operation::kPutByte);
+  }
+  run_ = std::move(run);
+}
+
+void HeldDriverFile::close() { file_->close(); }
 
 PathKind DriverFiles::kindOf(const std::string& path) {
   const std::optional<HostEntry> entry = host_.lookAt(path);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
 
 #include "host/host_files.h"
@@ -22,15 +23,36 @@ struct ColourBytes {
   bool operator==(const ColourBytes&) const = default;
 };
 
-// What a driver file held: its length, and its colours when it has the 96
-// bytes of a driver file.
+// What a driver file held: its length, its colours when it has the 96
+// bytes of a driver file, and which file it is where the host says.
 struct DriverFileState {
   std::int64_t length = 0;
   std::optional<ColourBytes> colours;
+  std::optional<FileIdentity> identity;
 };
 
 // What stands at a path, to say why it was refused.
 enum class PathKind : std::uint8_t { kMissing, kFolder, kReadOnly, kWritable };
+
+// A driver file opened for writing and locked against other writers until
+// it is closed, so that what was read of it stays true until it is written.
+class HeldDriverFile {
+ public:
+  HeldDriverFile(std::unique_ptr<HostFile> file, DriverFileState state, std::string colourRun)
+      : file_(std::move(file)), state_(std::move(state)), run_(std::move(colourRun)) {}
+  const DriverFileState& state() const { return state_; }
+  // Writes both colours in one write of bytes 72 to 78 (byte 75 as it was
+  // read); where that write fails, even part way, the bytes as read are put
+  // back, so the file never holds one new colour and one old. Raises the
+  // host's codes, 61 for a write that stopped short.
+  void write(const ColourBytes& colours);
+  void close();
+
+ private:
+  std::unique_ptr<HostFile> file_;
+  DriverFileState state_;
+  std::string run_;  // bytes 72 to 78 as they are in the file
+};
 
 class DriverFiles {
  public:
@@ -45,14 +67,11 @@ class DriverFiles {
   // is not, 70 when another program holds it locked, 75 when it is not a
   // regular file, and the host's codes of a failed read.
   DriverFileState read(const std::string& path);
-  // Opens the file for writing and reads what it holds; for a 96-byte file
-  // decide is given its colours and says what to write (and may say so on
-  // standard output first), or nothing to leave it as it is. Nothing is written on a dry run, nor
-  // when decide raises. Returns what the file held before; a file of
-  // another length is not decided on. Raises as read, 75 also for a
-  // read-only file, and 61 or the host's codes of a failed write.
-  using Decision = std::function<std::optional<ColourBytes>(const ColourBytes& before)>;
-  DriverFileState write(const std::string& path, bool dryRun, const Decision& decide);
+  // Opens the file for writing, locks it and reads what it holds. Raises
+  // as read, 75 also for a read-only file.
+  std::unique_ptr<HeldDriverFile> hold(const std::string& path);
+  // The file the path reaches now, without opening it; nothing where none.
+  std::optional<FileIdentity> identify(const std::string& path) { return host_.identityAt(path); }
   PathKind kindOf(const std::string& path);
 
  private:

@@ -1,0 +1,85 @@
+#include "app/scripts/restore_plan.h"
+
+#include <algorithm>
+
+namespace kromatik {
+
+namespace {
+
+void pack(const RgbTriple& colour, std::uint8_t* into) {
+  into[0] = static_cast<std::uint8_t>(colour.red);
+  into[1] = static_cast<std::uint8_t>(colour.green);
+  into[2] = static_cast<std::uint8_t>(colour.blue);
+}
+
+RgbTriple unpack(const std::uint8_t* from) { return {from[0], from[1], from[2]}; }
+
+}  // namespace
+
+void RestorePlan::change(ApplyLine&& line) {
+  ++changes_;
+  if (!line.written) return;  // a dry run's, or a file a restore found as it was: nothing to put back
+  auto [name, added] = nameIndex_.try_emplace(line.file, static_cast<std::uint32_t>(names_.size()));
+  if (added) {
+    // The key must view the kept copy, not the line's.
+    nameIndex_.erase(name);
+    const std::string& kept = names_.emplace_back(std::move(line.file));
+    name = nameIndex_.emplace(kept, static_cast<std::uint32_t>(names_.size() - 1)).first;
+    newestOf_.push_back(kNone);
+  }
+  Line kept{name->second, newestOf_[name->second], kNone, {}};
+  if (line.identity) {
+    const auto [at, fresh] = identityIndex_.try_emplace(*line.identity, static_cast<std::uint32_t>(identities_.size()));
+    if (fresh) identities_.push_back(*line.identity);
+    kept.identity = at->second;
+  }
+  pack(line.before.primary, kept.colours);
+  pack(line.before.secondary, kept.colours + 3);
+  pack(line.after.primary, kept.colours + 6);
+  pack(line.after.secondary, kept.colours + 9);
+  newestOf_[name->second] = static_cast<std::uint32_t>(lines_.size());
+  lines_.push_back(kept);
+}
+
+std::vector<RestorePlan::File> RestorePlan::files(
+    const std::function<std::optional<FileIdentity>(const std::string& path)>& identify) const {
+  std::vector<File> files;
+  std::unordered_map<FileIdentity, std::size_t, IdentityHash> byIdentity;
+  for (std::uint32_t name = 0; name < names_.size(); ++name) {
+    const std::optional<FileIdentity> reached = identify(names_[name]);
+    if (reached) {
+      const auto [at, fresh] = byIdentity.try_emplace(*reached, files.size());
+      if (!fresh) {
+        File& file = files[at->second];
+        file.names.push_back(name);
+        file.newest = std::max(file.newest, newestOf_[name]);
+        continue;
+      }
+    }
+    files.push_back({{name}, reached, newestOf_[name]});
+  }
+  std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.newest > b.newest; });
+  return files;
+}
+
+void RestorePlan::eachStep(const File& file, const std::function<void(const Step& step)>& visit) const {
+  std::vector<std::uint32_t> next;  // each name's next line to give
+  for (const std::uint32_t name : file.names) next.push_back(newestOf_[name]);
+  for (;;) {
+    // The newest of the names' next lines; a file has few names.
+    std::size_t pick = next.size();
+    for (std::size_t i = 0; i < next.size(); ++i)
+      if (next[i] != kNone && (pick == next.size() || next[i] > next[pick])) pick = i;
+    if (pick == next.size()) return;
+    const Line& line = lines_[next[pick]];
+    next[pick] = line.previous;
+    std::optional<FileIdentity> identity;
+    if (line.identity != kNone) identity = identities_[line.identity];
+    visit({names_[line.name],
+           {unpack(line.colours), unpack(line.colours + 3)},
+           {unpack(line.colours + 6), unpack(line.colours + 9)},
+           identity});
+  }
+}
+
+}  // namespace kromatik

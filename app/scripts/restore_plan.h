@@ -1,0 +1,76 @@
+// What --restore will do, worked out from the whole log before any file is
+// touched: each written line kept in a few bytes (a log of a million lines
+// fits in a few tens of megabytes), the lines of each name chained newest
+// first, and the names grouped by the file each reaches now, so that each
+// file is opened, checked and written once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/scripts/batch_log.h"
+
+namespace kromatik {
+
+class RestorePlan final : public LogSink {
+ public:
+  using Refused = std::function<void(std::size_t line, std::string why)>;
+  explicit RestorePlan(Refused refused) : refused_(std::move(refused)) {}
+
+  void change(ApplyLine&& line) override;
+  void refused(std::size_t line, std::string why) override { refused_(line, std::move(why)); }
+  // The lines of --apply read, written or not.
+  std::size_t changes() const { return changes_; }
+
+  // One line to put back, as the log has it.
+  struct Step {
+    const std::string& file;
+    ColourPair before, after;
+    std::optional<FileIdentity> identity;
+  };
+  // A file to restore: the names of the log that reach it (the first is
+  // the one to open) and what it is now, where that could be learnt.
+  struct File {
+    std::vector<std::uint32_t> names;
+    std::optional<FileIdentity> reached;
+    std::uint32_t newest = 0;  // its newest line
+  };
+  // The files, the one whose newest line is newest first: the order a
+  // restore line by line, last line first, first reaches them.
+  std::vector<File> files(const std::function<std::optional<FileIdentity>(const std::string& path)>& identify) const;
+  const std::string& name(std::uint32_t index) const { return names_[index]; }
+  // Each line of the file, newest first.
+  void eachStep(const File& file, const std::function<void(const Step& step)>& visit) const;
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  struct Line {
+    std::uint32_t name;
+    std::uint32_t previous;  // the line before it of the same name, or kNone
+    std::uint32_t identity;  // in identities_, or kNone
+    std::uint8_t colours[12];  // before, then after: primary and secondary, red, green, blue
+  };
+
+  Refused refused_;
+  std::size_t changes_ = 0;
+  std::deque<Line> lines_;
+  std::deque<std::string> names_;
+  std::unordered_map<std::string_view, std::uint32_t> nameIndex_;
+  std::vector<std::uint32_t> newestOf_;  // of each name
+  struct IdentityHash {
+    std::size_t operator()(const FileIdentity& identity) const {
+      return std::hash<std::uint64_t>()(identity.inode * 0x9e3779b97f4a7c15ULL ^ identity.device);
+    }
+  };
+  std::vector<FileIdentity> identities_;
+  std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> identityIndex_;
+};
+
+}  // namespace kromatik
