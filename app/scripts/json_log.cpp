@@ -146,6 +146,7 @@ LogLine readJsonApplyObject(std::string_view object) {
   if (fields.fileHex) {
     std::optional<std::string> exact = fromHex(*fields.fileHex);
     if (!exact) return refusedLine("not a line of --apply");
+    if (exact->find('\0') != std::string::npos) return refusedLine("a file name with a NUL byte");
     // The two spellings must name one file: the exact bytes as JSON shows them.
     if (shownInJson(*exact) != change.file) return refusedLine("\"file\" and \"file_hex\" name different files");
     change.file = std::move(*exact);
@@ -237,7 +238,7 @@ void JsonLogStream::feed(std::string_view bytes) {
     switch (c) {
       case ' ': case '\t': case '\r': case '\n': case ',': break;
       case '[':
-        if (++arrays_ > 1) stray("not a line of --apply");
+        ++arrays_;  // objects inside an array inside an array are refused at their end
         break;
       case ']':
         if (arrays_ > 0) --arrays_;

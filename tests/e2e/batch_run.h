@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +141,21 @@ class BatchRun {
 };
 
 inline Transcript run(const TempDirectory& dir, const Batch& batch) { return BatchRun(dir, batch).transcript(); }
+
+// The output with each line's file identity taken out (text's "  (file
+// D:I)", TSV's last field, JSON's "device" and "inode"), for tests that
+// compare the rest exactly.
+inline std::string withoutIdentities(const std::string& output) {
+  static const std::regex identity(R"(  \(file [0-9]+:[0-9]+\)|\t[0-9]+:[0-9]+(?=\r?\n|$)|, "device": [0-9]+, "inode": [0-9]+)");
+  return std::regex_replace(output, identity, "");
+}
+
+// The identity the logs write for a file, as its stat says.
+inline std::string identityOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return "";
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
 
 inline std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/batch_run.h"
 #include "tests/e2e/driver_bytes.h"
 #include "tests/e2e/json.h"
 #include "tests/e2e/terminal_session.h"
@@ -65,7 +66,7 @@ TEST(Scripts, EachOptionOnRealFiles) {
     TempDirectory dir;
     dir.write("car.drv", driver());
     const Transcript t = run(dir, c.arguments);
-    EXPECT_EQ(t.output, c.output) << c.what;
+    EXPECT_EQ(withoutIdentities(t.output), c.output) << c.what;
     EXPECT_EQ(t.errors, c.errors) << c.what;
     EXPECT_EQ(t.status, c.status) << c.what;
     EXPECT_EQ(dir.read("car.drv"), c.after) << c.what;
@@ -89,7 +90,7 @@ TEST(Scripts, AMixedBatchDoesTheGoodFilesAndNamesEveryFailure) {
                                  "locked.drv", "nofolder/x.drv", "My Long Car Name.drv"});
   close(held);
   EXPECT_EQ(t.status, 1);
-  EXPECT_EQ(t.output,
+  EXPECT_EQ(withoutIdentities(t.output),
             "a.drv                   #030201/#060504 -> #BE1E28/#BE1E28\n"
             "'My Long Car Name.drv'  #030201/#060504 -> #BE1E28/#BE1E28\n");
   EXPECT_EQ(t.errors,
@@ -205,7 +206,7 @@ TEST(ScriptsOptions, AnywhereAbbreviatedGroupedAndEndedByTwoDashes) {
     const Transcript t = run(dir, c.arguments);
     std::string line;
     for (const std::string& a : c.arguments) line += a + " ";
-    EXPECT_EQ(t.output, c.output) << line;
+    EXPECT_EQ(withoutIdentities(t.output), c.output) << line;
     EXPECT_EQ(t.errors, c.errors) << line;
     EXPECT_EQ(t.status, c.status) << line;
     EXPECT_EQ(dir.read("car.drv"), c.after) << line;
@@ -231,7 +232,7 @@ TEST(ScriptsOptions, FailuresAreInTheDataToo) {
   dir.write("car.drv", driver());
   dir.write("short.drv", "short");
   const Transcript tsv = run(dir, {"--apply=J", "--format=tsv", "car.drv", "short.drv", "none.drv"});
-  EXPECT_EQ(tsv.output,
+  EXPECT_EQ(withoutIdentities(tsv.output),
             "car.drv\t#030201/#060504\t#00503C/#AAA078\twritten\n"
             "short.drv\t\t\tnot 96 bytes (it has 5)\n"
             "none.drv\t\t\tno such file\n");

@@ -70,7 +70,8 @@ std::vector<std::string> makeFiles(const TempDirectory& dir, int count) {
 
 // Each file is either as it was or wholly recoloured, and exactly the
 // recoloured ones have a whole line in the log.
-void expectOldOrNewWithLines(const TempDirectory& dir, const std::vector<std::string>& names, const std::string& log) {
+void expectOldOrNewWithLines(const TempDirectory& dir, const std::vector<std::string>& names, const std::string& output) {
+  const std::string log = withoutIdentities(output);
   for (const std::string& name : names) {
     const std::string bytes = dir.read(name);
     const bool changed = bytes == kJeepDriver;
@@ -85,8 +86,9 @@ void expectOldOrNewWithLines(const TempDirectory& dir, const std::vector<std::st
 }  // namespace
 
 // A failing write and a kill or a signal at a write: every file old or
-// new, every changed one with its line; the stop signals let the file in
-// hand finish, then end the process as that signal does.
+// new, every changed one with its line; the stop signals let the files in
+// hand (a group whose lines are out) finish, then end the process as that
+// signal does.
 TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
   const struct {
     const char* fault;
@@ -96,9 +98,9 @@ TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
       {"2 eio", 1, 1},     // the second file's write fails: it is left as it was
       {"2 short", 1, 2},   // it stops part way: the part written goes back, the third is done
       {"2 kill", 128 + SIGKILL, 1},
-      {"2 int", 128 + SIGINT, 2},  // the second file is finished, the third not begun
-      {"2 term", 128 + SIGTERM, 2},
-      {"2 hup", 128 + SIGHUP, 2},
+      {"2 int", 128 + SIGINT, 3},  // the three lines are out: their files are finished
+      {"2 term", 128 + SIGTERM, 3},
+      {"2 hup", 128 + SIGHUP, 3},
   };
   for (const auto& c : cases) {
     TempDirectory dir;
@@ -192,7 +194,8 @@ TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
   }
   {
     // The log may grow to 600 bytes: some lines fit, one is cut, the rest
-    // never start.
+    // never start; the files of a group whose lines are not all out are
+    // not written.
     TempDirectory dir;
     const std::vector<std::string> names = makeFiles(dir, 40);
     Batch batch = Batch({"--apply=J"}).files(names);
@@ -204,8 +207,7 @@ TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
     const std::size_t whole = static_cast<std::size_t>(std::count(t.output.begin(), t.output.end(), '\n'));
     EXPECT_GT(whole, 0u);
     EXPECT_LT(whole, 40u);
-    for (std::size_t i = 0; i < names.size(); ++i)
-      EXPECT_EQ(dir.read(names[i]) == kJeepDriver, i < whole) << names[i];
+    for (const std::string& name : names) EXPECT_EQ(dir.read(name), driver()) << name;
     expectOldOrNewWithLines(dir, names, t.output);
   }
 }
@@ -331,7 +333,7 @@ TEST(ScriptsTrust, NamesReachNoTerminalOrParserAsControls) {
     const Transcript text = run(dir, Batch({"--show", n.name}));
     EXPECT_EQ(text.output, n.shown + "  #030201  #060504  -\n") << n.what;
     const Transcript tsv = run(dir, Batch({"--apply=J", "-n", "--format=tsv", n.name}));
-    EXPECT_EQ(tsv.output, n.tsv + "\t#030201/#060504\t#00503C/#AAA078\tnot written\n") << n.what;
+    EXPECT_EQ(withoutIdentities(tsv.output), n.tsv + "\t#030201/#060504\t#00503C/#AAA078\tnot written\n") << n.what;
     const Transcript json = run(dir, Batch({"--show", "--format=json", n.name}));
     JsonValue parsed;
     ASSERT_NO_THROW(parsed = JsonParser::parse(json.output)) << n.what << ": " << json.output;
@@ -403,8 +405,8 @@ TEST(ScriptsTrust, TheCommandLinesEdges) {
 }
 
 // A stop signal ends a wait at once: for names or a log that do not come,
-// and for a reader that does not read (a file in hand is then never
-// begun: its line is not out). The process ends by that signal.
+// and for a reader that does not read (the files in hand are then never
+// written: not all their lines are out). The process ends by that signal.
 TEST(ScriptsTrust, AStopSignalEndsAWaitForInputOrAReader) {
   for (const int sig : {SIGINT, SIGTERM}) {
     for (const char* reading : {"--files0-from=-", "--restore=-"}) {
@@ -440,7 +442,6 @@ TEST(ScriptsTrust, AStopSignalEndsAWaitForInputOrAReader) {
   expectOldOrNewWithLines(dir, names, log);
   int changed = 0;
   for (const std::string& name : names) changed += dir.read(name) == kJeepDriver;
-  EXPECT_GT(changed, 0);
   EXPECT_LT(changed, 99);
 }
 

@@ -45,12 +45,19 @@ std::vector<std::string> awkwardNames(unsigned seed, int count) {
   return names;
 }
 
+// Written, a dry run's or a restore's "already as it was", with an identity
+// or (as older logs) without, each as i says.
 ApplyLine lineFor(const std::string& name, int i) {
   const auto shade = [](int v) { return static_cast<std::int16_t>(v & 0xFF); };
-  return {name,
-          {{shade(i), shade(i * 3), shade(i * 7)}, {shade(i * 11), shade(i * 13), shade(255 - i)}},
-          {{0, 80, 60}, {170, 160, 120}},
-          i % 5 != 0};
+  ApplyLine line{name,
+                 {{shade(i), shade(i * 3), shade(i * 7)}, {shade(i * 11), shade(i * 13), shade(255 - i)}},
+                 {{0, 80, 60}, {170, 160, 120}},
+                 i % 5 != 0,
+                 i % 10 == 5,
+                 {}};
+  if (i % 3 != 0) line.identity = FileIdentity{static_cast<std::uint64_t>(i) * 977, UINT64_MAX - static_cast<std::uint64_t>(i)};
+  if (line.already || !line.written) line.identity.reset();  // text writes none beside a dry run's or restore's note
+  return line;
 }
 
 void expectSame(const ApplyLine& got, const ApplyLine& wanted, const std::string& what) {
@@ -58,6 +65,27 @@ void expectSame(const ApplyLine& got, const ApplyLine& wanted, const std::string
   EXPECT_EQ(colourPairText(got.before), colourPairText(wanted.before)) << what;
   EXPECT_EQ(colourPairText(got.after), colourPairText(wanted.after)) << what;
   EXPECT_EQ(got.written, wanted.written) << what;
+  EXPECT_EQ(got.already, wanted.already) << what;
+  EXPECT_EQ(got.identity, wanted.identity) << what;
+}
+
+// The log fed in parts of random sizes, as a pipe gives it.
+LogReading readInParts(const std::string& log, std::mt19937& random) {
+  LogReading reading;
+  struct Sink final : LogSink {
+    explicit Sink(LogReading& r) : into(r) {}
+    void change(ApplyLine&& line) override { into.changes.push_back(std::move(line)); }
+    void refused(std::size_t line, std::string why) override { into.refused.push_back({line, std::move(why)}); }
+    LogReading& into;
+  } sink(reading);
+  ApplyLogReader reader(sink);
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t part = std::min<std::size_t>(log.size() - at, 1 + random() % (random() % 4 == 0 ? 3 : 200));
+    reader.feed(std::string_view(log).substr(at, part));
+    at += part;
+  }
+  reader.end();
+  return reading;
 }
 
 TEST(BatchLog, EveryFormatGivesEveryNameBackExactly) {
@@ -74,12 +102,26 @@ TEST(BatchLog, EveryFormatGivesEveryNameBackExactly) {
     json += (&l == &lines.front() ? "  " : ",\n  ") + jsonApplyObject(l);
   }
   json += "\n]\n";
-  for (const auto& [format, log] : {std::pair{"text", text}, {"tsv", tsv}, {"json", json}}) {
-    const LogReading read = readApplyLog(log);
-    EXPECT_TRUE(read.refused.empty()) << format << ": line " << read.refused.front().line << " " << read.refused.front().why;
-    ASSERT_EQ(read.changes.size(), lines.size()) << format;
-    for (std::size_t i = 0; i < lines.size(); ++i) expectSame(read.changes[i], lines[i], format + " line "s + std::to_string(i + 1));
+  // Several runs into one log (xargs), and JSON Lines (jq -c '.[]').
+  std::string jsonLines;
+  for (const ApplyLine& l : lines) jsonLines += jsonApplyObject(l) + "\n";
+  const std::size_t half = json.find(",\n  {", json.size() / 2);
+  const std::string jsonRuns = json.substr(0, half) + "\n]\n[\n" + json.substr(half + 2);
+  std::mt19937 random(7);
+  for (const auto& [format, log] : {std::pair{"text", text}, {"tsv", tsv}, {"json", json}, {"json lines", jsonLines},
+                                    {"json, two runs", jsonRuns}}) {
+    for (const bool inParts : {false, true}) {
+      const LogReading read = inParts ? readInParts(log, random) : readApplyLog(log);
+      const std::string what = format + (inParts ? " in parts"s : ""s);
+      EXPECT_TRUE(read.refused.empty()) << what << ": line " << read.refused.front().line << " " << read.refused.front().why;
+      ASSERT_EQ(read.changes.size(), lines.size()) << what;
+      for (std::size_t i = 0; i < lines.size(); ++i) expectSame(read.changes[i], lines[i], what + " line " + std::to_string(i + 1));
+    }
   }
+  // Text and TSV, several runs end to end, are one log too.
+  const LogReading twice = readApplyLog(text + text);
+  EXPECT_TRUE(twice.refused.empty());
+  EXPECT_EQ(twice.changes.size(), 2 * lines.size());
   // No raw control byte reaches a terminal or a TSV reader: no tab inside
   // a field, no line end inside a line.
   for (const char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "text";
@@ -145,6 +187,42 @@ TEST(BatchLog, WhatEachFormatMakesOfItsLines) {
        {"a.drv"}, {{4, "not JSON"}}},
       {"JSON that is no array", "{\"file\": \"a.drv\"}\n", {}, {{1, "not a line of --apply"}}},
       {"JSON empty", "[]\n", {}, {}},
+      // Identities, and what a restore writes of a file already as it was.
+      {"text with its file", "a.drv  #030201/#060504 -> #00503C/#AAA078  (file 2049:131)\n", {"a.drv"}, {}},
+      {"text whose file is no number", "a.drv  #030201/#060504 -> #00503C/#AAA078  (file 2049:x)\n", {},
+       {{1, "not a line of --apply"}}},
+      {"text whose file has a leading zero", "a.drv  #030201/#060504 -> #00503C/#AAA078  (file 2049:0131)\n", {},
+       {{1, "not a line of --apply"}}},
+      {"text already as it was", "a.drv  #030201/#060504 -> #030201/#060504  (already as it was)\n", {"a.drv"}, {}},
+      {"text whose arrow is damaged", "a.drv  #030201/#060504 => #00503C/#AAA078\n", {}, {{1, "not a line of --apply"}}},
+      {"TSV with its file", "a.drv\t#030201/#060504\t#00503C/#AAA078\twritten\t2049:131\n", {"a.drv"}, {}},
+      {"TSV whose file is past 64 bits", "a.drv\t#030201/#060504\t#00503C/#AAA078\twritten\t18446744073709551616:1\n",
+       {}, {{1, "not a line of --apply"}}},
+      {"TSV spelling a letter otherwise", "\\x61.drv\t#030201/#060504\t#00503C/#AAA078\twritten\n", {},
+       {{1, "not a line of --apply"}}},
+      {"JSON with its file", R"({"file": "a.drv", "before": "#030201/#060504", "after": "#00503C/#AAA078", "device": 2049, "inode": 131})",
+       {"a.drv"}, {}},
+      {"JSON with half its file", R"({"file": "a.drv", "before": "#030201/#060504", "after": "#00503C/#AAA078", "inode": 131})",
+       {}, {{1, "not a line of --apply"}}},
+      {"JSON whose file and file_hex disagree",
+       R"([{"file": "a.drv", "file_hex": "622e647276", "before": "#030201/#060504", "after": "#00503C/#AAA078"}])", {},
+       {{1, "\"file\" and \"file_hex\" name different files"}}},
+      // JSON as a pipeline makes it: values end to end, and a slip costs one object.
+      {"JSON arrays end to end", "[\n  {\"file\": \"a.drv\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\"}\n]\n"
+                                 "[\n  {\"file\": \"b.drv\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\"}\n]\n",
+       {"a.drv", "b.drv"}, {}},
+      {"JSON a comma moved", "[\n  {\"file\": \"a.drv\" \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\",},\n"
+                             "  {\"file\": \"b.drv\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\"}\n]\n",
+       {"b.drv"}, {{2, "not JSON"}}},
+      {"JSON a quote lost", "{\"file\": \"a.drv, \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\"}\n"
+                            "{\"file\": \"b.drv\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\"}\n",
+       {"b.drv"}, {{1, "not JSON"}}},
+      {"JSON a brace lost", "{\"file\": \"a.drv\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\"\n"
+                            "{\"file\": \"b.drv\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\"}\n",
+       {"b.drv"}, {{1, "not JSON"}}},
+      {"JSON an object in an array in an array", "[[{\"file\": \"a.drv\", \"before\": \"#030201/#060504\", \"after\": "
+                                                 "\"#00503C/#AAA078\"}]]\n",
+       {}, {{1, "not a line of --apply"}}},
   };
   for (const auto& c : cases) {
     const LogReading read = readApplyLog(c.log);
@@ -157,8 +235,45 @@ TEST(BatchLog, WhatEachFormatMakesOfItsLines) {
   }
 }
 
+// What is read of a line beyond its name: a JSON object without
+// "written" was written; TSV spells a carriage return \r.
+TEST(BatchLog, TheFieldsBesideTheName) {
+  const LogReading json = readApplyLog(R"({"file": "a.drv", "before": "#030201/#060504", "after": "#00503C/#AAA078"})");
+  ASSERT_EQ(json.changes.size(), 1u);
+  EXPECT_TRUE(json.changes[0].written);
+  EXPECT_EQ(tsvField("a\rb"), "a\\rb");
+  const LogReading tsv = readApplyLog("a.drv\t#030201/#060504\t#00503C/#AAA078\twritten\t2049:131\n");
+  ASSERT_EQ(tsv.changes.size(), 1u);
+  EXPECT_EQ(tsv.changes[0].identity, (FileIdentity{2049, 131}));
+}
+
+// A line longer than any --apply writes is refused by its number without
+// being held, and the lines after it are read; so is endless input.
+TEST(BatchLog, ALineTooLongIsRefusedAndTheRestRead) {
+  const std::string good = "b.drv  #030201/#060504 -> #00503C/#AAA078\n";
+  for (const char first : {'a', '['}) {
+    LogReading reading;
+    struct Sink final : LogSink {
+      explicit Sink(LogReading& r) : into(r) {}
+      void change(ApplyLine&& line) override { into.changes.push_back(std::move(line)); }
+      void refused(std::size_t line, std::string why) override { into.refused.push_back({line, std::move(why)}); }
+      LogReading& into;
+    } sink(reading);
+    ApplyLogReader reader(sink);
+    reader.feed(good);
+    const std::string part(1 << 20, first);
+    for (int i = 0; i < 16; ++i) reader.feed(part);  // 16 MiB of one line
+    reader.feed("\n" + good);
+    reader.end();
+    EXPECT_EQ(reading.changes.size(), 2u) << first;
+    ASSERT_EQ(reading.refused.size(), 1u) << first;
+    EXPECT_EQ(reading.refused[0].line, 2u);
+    EXPECT_EQ(reading.refused[0].why, "longer than any line of --apply");
+  }
+}
+
 TEST(BatchLog, ADryRunsLinesSayNotWritten) {
-  const ApplyLine dry{"a.drv", {{3, 2, 1}, {6, 5, 4}}, {{0, 80, 60}, {170, 160, 120}}, false};
+  const ApplyLine dry{"a.drv", {{3, 2, 1}, {6, 5, 4}}, {{0, 80, 60}, {170, 160, 120}}, false, false, {}};
   for (const std::string& log : {textApplyLine(dry, 5) + "\n", tsvApplyLine(dry) + "\n", "[" + jsonApplyObject(dry) + "]"}) {
     const LogReading read = readApplyLog(log);
     ASSERT_EQ(read.changes.size(), 1u) << log;
