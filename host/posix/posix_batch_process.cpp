@@ -61,6 +61,9 @@ int writeAll(int fd, std::string_view bytes) {
     if (n < 0) return errno;
     if (n == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    // A write cut short by a signal, on a descriptor that blocks, would
+    // wait again: a stop ends it here.
+    if (!bytes.empty() && stopSignalCame()) return EINTR;
   }
   return 0;
 }

@@ -44,6 +44,21 @@ struct Batch {
                                            {"ASAN_OPTIONS", "verify_asan_link_order=0"}});  // the sanitizer build's runtime then comes second
     return *this;
   }
+  // Each write to standard output, each sync of it and each pwrite, in
+  // order, into the file record (see call_record.c).
+  Batch& recordingCalls(const std::string& record) {
+    environment.insert(environment.end(), {{"KROMATIK_TEST_RECORD", record},
+                                           {"LD_PRELOAD", KROMATIK_CALL_RECORD},
+                                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+    return *this;
+  }
+  // A fault of failing_writes.c that is set by its own variable (see there).
+  Batch& fault(const char* variable, const char* value = "1") {
+    environment.insert(environment.end(), {{variable, value},
+                                           {"LD_PRELOAD", KROMATIK_FAILING_WRITES},
+                                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+    return *this;
+  }
   // What the harness runs: the program, or the wrapper with the program and
   // its arguments after it.
   Launch launchIn(const TempDirectory& dir) const {

@@ -7,11 +7,20 @@
            goes on;
      short this pwrite writes only its first three bytes and the next one
            fails with ENOSPC, as on a disk that fills in the middle; the
-           ones after that write as asked.
+           ones after that write as asked;
+     shortio  the same, failing with EIO, as a disk that breaks.
    KROMATIK_TEST_WRITE="N": the Nth write to standard output fails with
-   EIO, writing nothing; the others write as asked. */
+   EIO, writing nothing; the others write as asked.
+   KROMATIK_TEST_FSTAT_OUT=1: fstat of standard output fails with EIO.
+   KROMATIK_TEST_GETFD_IN=1: fcntl(0, F_GETFD) fails with EINVAL, as a
+   descriptor that is open but cannot be asked.
+   KROMATIK_TEST_NO_PROC=1: nothing under /proc can be opened, as on a
+   system without it. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <sys/stat.h>
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
@@ -32,12 +41,13 @@ static int goesWrong(size_t* cut, int* error) {
   if (!asked || sscanf(asked, "%d %7s", &at, action) != 2) return 0;
   ++calls;
   if (strcmp(action, "eio") == 0) return calls >= at;
-  if (strcmp(action, "short") == 0 && calls == at + 1) {
-    *error = ENOSPC;
+  const int shortened = strcmp(action, "short") == 0 || strcmp(action, "shortio") == 0;
+  if (shortened && calls == at + 1) {
+    *error = strcmp(action, "short") == 0 ? ENOSPC : EIO;
     return 1;
   }
   if (calls != at) return 0;
-  if (strcmp(action, "short") == 0 && *cut > 3) *cut = 3;
+  if (shortened && *cut > 3) *cut = 3;
   if (strcmp(action, "kill") == 0) raise(SIGKILL);
   if (strcmp(action, "int") == 0) raise(SIGINT);
   if (strcmp(action, "term") == 0) raise(SIGTERM);
@@ -81,4 +91,77 @@ ssize_t write(int fd, const void* bytes, size_t count) {
   void* found = dlsym(RTLD_NEXT, "write");
   memcpy(&real, &found, sizeof real);
   return real(fd, bytes, count);
+}
+
+typedef int (*FstatFn)(int, struct stat*);
+
+int fstat(int fd, struct stat* st) {
+  if (fd == 1 && getenv("KROMATIK_TEST_FSTAT_OUT")) {
+    errno = EIO;
+    return -1;
+  }
+  FstatFn real;
+  void* found = dlsym(RTLD_NEXT, "fstat");
+  memcpy(&real, &found, sizeof real);
+  return real(fd, st);
+}
+
+typedef int (*FcntlFn)(int, int, ...);
+
+static int fcntlThrough(const char* name, int fd, int cmd, va_list rest) {
+  if (fd == 0 && cmd == F_GETFD && getenv("KROMATIK_TEST_GETFD_IN")) {
+    errno = EINVAL;
+    return -1;
+  }
+  const long argument = va_arg(rest, long);  /* every command this program uses takes an int, a long or a pointer */
+  FcntlFn real;
+  void* found = dlsym(RTLD_NEXT, name);
+  memcpy(&real, &found, sizeof real);
+  return real(fd, cmd, argument);
+}
+
+int fcntl(int fd, int cmd, ...) {
+  va_list rest;
+  va_start(rest, cmd);
+  const int result = fcntlThrough("fcntl", fd, cmd, rest);
+  va_end(rest);
+  return result;
+}
+
+int fcntl64(int fd, int cmd, ...) {
+  va_list rest;
+  va_start(rest, cmd);
+  const int result = fcntlThrough("fcntl64", fd, cmd, rest);
+  va_end(rest);
+  return result;
+}
+
+typedef int (*OpenFn)(const char*, int, ...);
+
+static int openThrough(const char* name, const char* path, int flags, va_list rest) {
+  if (getenv("KROMATIK_TEST_NO_PROC") && strncmp(path, "/proc/", 6) == 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(rest, int) : 0;
+  OpenFn real;
+  void* found = dlsym(RTLD_NEXT, name);
+  memcpy(&real, &found, sizeof real);
+  return real(path, flags, mode);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  const int fd = openThrough("open", path, flags, rest);
+  va_end(rest);
+  return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  const int fd = openThrough("open64", path, flags, rest);
+  va_end(rest);
+  return fd;
 }
