@@ -113,7 +113,9 @@ void ApplyLogReader::feedLines(std::string_view bytes) {
     if (!overlong_) {
       if (held_.size() + end > kLongestLogLine) {
         // Too long for a line of text or TSV; the first line may be JSON on one line.
-        if (mode_ == Mode::kFirstLine && opensJson(held_.empty() ? bytes.substr(0, end) : held_)) {
+        std::string start = held_;
+        start.append(bytes.substr(0, std::min<std::size_t>(end, 16)));
+        if (mode_ == Mode::kFirstLine && opensJson(start)) {
           startJson();
           continue;
         }
