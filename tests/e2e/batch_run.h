@@ -13,7 +13,7 @@
 
 #include <chrono>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,8 +161,35 @@ inline Transcript run(const TempDirectory& dir, const Batch& batch) { return Bat
 // D:I)", TSV's last field, JSON's "device" and "inode"), for tests that
 // compare the rest exactly.
 inline std::string withoutIdentities(const std::string& output) {
-  static const std::regex identity(R"(  \(file [0-9]+:[0-9]+\)|\t[0-9]+:[0-9]+(?=\r?\n|$)|, "device": [0-9]+, "inode": [0-9]+)");
-  return std::regex_replace(output, identity, "");
+  // Whether text[at...] is DIGITS:DIGITS up to end.
+  const auto identityAt = [](std::string_view text) {
+    const std::size_t colon = text.find(':');
+    return colon != std::string_view::npos && colon > 0 && colon + 1 < text.size() &&
+           text.find_first_not_of("0123456789:") == std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos;
+  };
+  std::string out;
+  std::size_t from = 0;
+  while (from < output.size()) {
+    std::size_t end = output.find('\n', from);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(from, end - from);
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr) line.pop_back();
+    const std::size_t text = line.rfind("  (file ");
+    if (text != std::string::npos && line.back() == ')' && identityAt(std::string_view(line).substr(text + 8, line.size() - text - 9)))
+      line.erase(text);
+    const std::size_t tab = line.rfind('\t');
+    if (tab != std::string::npos && identityAt(std::string_view(line).substr(tab + 1))) line.erase(tab);
+    for (std::size_t json; (json = line.find(", \"device\": ")) != std::string::npos;) {
+      const std::size_t inode = line.find(", \"inode\": ", json);
+      const std::size_t stop = inode == std::string::npos ? inode : line.find_first_not_of("0123456789", inode + 11);
+      if (stop == std::string::npos) break;
+      line.erase(json, stop - json);
+    }
+    out += line + (cr ? "\r" : "") + (end < output.size() ? "\n" : "");
+    from = end + 1;
+  }
+  return out;
 }
 
 // The identity the logs write for a file, as its stat says.
