@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/wtf8.h"
+
 namespace kromatik {
 
 std::wstring wideFrom(std::string_view utf8) {
@@ -12,12 +14,14 @@ std::wstring wideFrom(std::string_view utf8) {
   return wide;
 }
 
+std::optional<std::wstring> wideName(std::string_view wtf8) {
+  const std::optional<std::u16string> units = utf16FromWtf8(wtf8);
+  if (!units) return std::nullopt;
+  return std::wstring(units->begin(), units->end());
+}
+
 std::string utf8From(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
-  return utf8;
+  return wtf8FromUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
 }  // namespace kromatik

@@ -111,7 +111,7 @@ class WindowsInputStream final : public InputStream {
 
 std::unique_ptr<InputStream> WindowsBatchProcess::openInput(std::string_view path, std::string& why) {
   const bool input = path == "-";
-  std::FILE* file = input ? stdin : _wfopen(wideFrom(std::string(path)).c_str(), L"rb");
+  std::FILE* file = input ? stdin : _wfopen(wideName(path).value_or(L"|").c_str(), L"rb");  // '|': no file has such a name
   if (!file) {
     why = errnoWords(errno);
     return nullptr;
@@ -121,7 +121,7 @@ std::unique_ptr<InputStream> WindowsBatchProcess::openInput(std::string_view pat
 }
 
 std::vector<std::string> WindowsBatchProcess::namesMatching(std::string_view pattern) {
-  const std::wstring wide = wideFrom(pattern);
+  const std::wstring wide = wideName(pattern).value_or(L"|");  // '|': no file has such a name
   // The matches are named in the pattern's folder, as it was written.
   const std::size_t cut = wide.find_last_of(L"\\/:");
   const std::string folder = utf8From(wide.substr(0, cut == std::wstring::npos ? 0 : cut + 1));

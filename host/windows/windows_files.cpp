@@ -12,6 +12,15 @@ namespace kromatik {
 
 namespace {
 
+// A path as the Win32 calls take it, exactly (see wide_text.h). Where no
+// Windows name is spelled so (bytes that are no WTF-8), a name no file can
+// have, for '|' is refused in every name: every call then finds nothing
+// there, as for any name that is not there, and never a look-alike.
+std::wstring pathFor(const std::string& path) {
+  std::optional<std::wstring> wide = wideName(path);
+  return wide ? std::move(*wide) : std::wstring(L"|");
+}
+
 // A file's volume serial number and its index on the volume.
 std::optional<FileIdentity> identityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info{};
@@ -66,14 +75,14 @@ class WindowsFile final : public HostFile {
 };
 
 std::string fullPath(const std::string& path) {
-  const std::wstring wide = wideFrom(path);
+  const std::wstring wide = pathFor(path);
   wchar_t buffer[MAX_PATH * 4];
   const DWORD n = GetFullPathNameW(wide.c_str(), MAX_PATH * 4, buffer, nullptr);
   return n == 0 || n >= MAX_PATH * 4 ? std::string() : utf8From(std::wstring_view(buffer, n));
 }
 
 bool isFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(wideFrom(path).c_str());
+  const DWORD attributes = GetFileAttributesW(pathFor(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -92,7 +101,7 @@ std::optional<std::string> WindowsFileSystem::driveRoot(char drive) {
     return !root.empty() && isFolder(root) ? std::optional<std::string>(root) : std::nullopt;
   }
   const std::string root = std::string(1, drive) + ":\\";
-  const UINT type = GetDriveTypeW(wideFrom(root).c_str());
+  const UINT type = GetDriveTypeW(pathFor(root).c_str());
   if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return std::nullopt;
   return root;
 }
@@ -120,7 +129,7 @@ std::string WindowsFileSystem::child(const std::string& directory, const std::st
 bool WindowsFileSystem::forEachName(const std::string& directory,
                                     const std::function<void(const FolderEntry& entry)>& visit) {
   WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileExW(wideFrom(child(directory, "*")).c_str(), FindExInfoStandard, &found,
+  const HANDLE search = FindFirstFileExW(pathFor(child(directory, "*")).c_str(), FindExInfoStandard, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
@@ -142,7 +151,7 @@ std::optional<HostEntry> WindowsFileSystem::look(const std::string& directory, c
 std::optional<HostEntry> WindowsFileSystem::lookAt(const std::string& path) {
   const std::string name = path;
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(wideFrom(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!GetFileAttributesExW(pathFor(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return std::nullopt;
   return HostEntry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                    (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};
@@ -156,7 +165,7 @@ std::unique_ptr<HostFile> openChecked(const std::string& path, OpenOutcome& outc
   // A writer lets others read the file while it is open, but no one else
   // write it; a reader lets others read too, and is refused while another
   // program has it open for writing.
-  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+  const HANDLE handle = CreateFileW(pathFor(path).c_str(), writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
                                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -196,14 +205,14 @@ std::unique_ptr<HostFile> WindowsFileSystem::openToRead(const std::string& path,
 }
 
 void WindowsFileSystem::create(const std::string& path) {
-  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  const HANDLE handle = CreateFileW(pathFor(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) raiseWin32Error(GetLastError(), HostAction::kCreate, Operation::kOpenBinary);
   CloseHandle(handle);
 }
 
 std::optional<FileIdentity> WindowsFileSystem::identityAt(const std::string& path) {
-  const HANDLE handle = CreateFileW(wideFrom(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const HANDLE handle = CreateFileW(pathFor(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> identity = identityOf(handle);
@@ -213,7 +222,7 @@ std::optional<FileIdentity> WindowsFileSystem::identityAt(const std::string& pat
 
 std::uint64_t WindowsFileSystem::freeBytes(const std::string& directory) {
   ULARGE_INTEGER free{};
-  if (!GetDiskFreeSpaceExW(wideFrom(directory).c_str(), &free, nullptr, nullptr)) return 0;
+  if (!GetDiskFreeSpaceExW(pathFor(directory).c_str(), &free, nullptr, nullptr)) return 0;
   return free.QuadPart;
 }
 

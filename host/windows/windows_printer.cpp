@@ -18,7 +18,7 @@ WindowsPrinter::~WindowsPrinter() {
 
 void WindowsPrinter::open() {
   if (handle_ != INVALID_HANDLE_VALUE) return;
-  handle_ = CreateFileW(wideFrom(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  handle_ = CreateFileW(wideName(path_).value_or(L"|").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle_ == INVALID_HANDLE_VALUE) raiseWin32Error(GetLastError(), HostAction::kPrinter, Operation::kConsoleOutput);
 }

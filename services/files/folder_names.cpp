@@ -222,17 +222,26 @@ std::vector<NamedEntry> FolderNames::selected() {
     if (selects(entry)) selected.push_back(std::move(entry));
   };
   // Of case twins the first in byte order keeps the short name; the others
-  // get aliases like any long name.
-  std::set<std::string> used;
+  // get aliases like any long name. A folder that lists one name twice (a
+  // mount that ignores case over files that differ in case) has a second
+  // entry its name cannot reach: opening that name opens the first, so the
+  // second's alias is numbered but never selected.
+  std::set<std::string> used, unreachable;
   for (auto& [shortName, hosts] : owners_) {
     std::sort(hosts.begin(), hosts.end());
     offer({shortName, hosts.front()});
     used.insert(shortName);
-    for (std::size_t i = 1; i < hosts.size(); ++i) addMember(aliasBasis(hosts[i]), hosts[i]);
+    for (std::size_t i = 1; i < hosts.size(); ++i) {
+      if (hosts[i] == hosts[i - 1]) unreachable.insert(hosts[i]);
+      addMember(aliasBasis(hosts[i]), hosts[i]);
+    }
   }
   for (const Claim& claim : claimsInOrder()) {
-    if (std::optional<std::string> alias = assign(claim, used)) offer({*alias, claim.hostName});
-    else if (claim.hostName == target_) complete_ = false;
+    if (std::optional<std::string> alias = assign(claim, used)) {
+      if (!unreachable.count(claim.hostName)) offer({*alias, claim.hostName});
+    } else if (claim.hostName == target_) {
+      complete_ = false;
+    }
   }
   std::sort(selected.begin(), selected.end(), [](const NamedEntry& a, const NamedEntry& b) {
     return a.shortName != b.shortName ? a.shortName < b.shortName : a.hostName < b.hostName;

@@ -147,6 +147,17 @@ TEST(FolderNames, ANameOrAnAliasSelectsItsOneEntry) {
             std::vector<std::string>{"Race Car 5.drv as " + hashed});
 }
 
+// A folder that lists one name twice (NTFS written case-sensitively, then
+// mounted ignoring case): the second entry's alias would open the first
+// file by that name, so it selects nothing; the first keeps its name.
+TEST(FolderNames, AnAliasThatCannotReachItsEntrySelectsNothing) {
+  const std::vector<std::string> folder = {"car.drv", "car.drv", "other.drv"};
+  EXPECT_EQ(selectedHosts(folder, FolderNames::matching("CAR~1.DRV")), std::vector<std::string>{});
+  EXPECT_EQ(selectedHosts(folder, FolderNames::matching("CAR.DRV")), std::vector<std::string>{"car.drv as CAR.DRV"});
+  EXPECT_EQ(selectedHosts(folder, FolderNames::matching("*.*")),
+            (std::vector<std::string>{"car.drv as CAR.DRV", "other.drv as OTHER.DRV"}));
+}
+
 // Where the host gives long names short names of its own (Windows), those
 // are used as they are; names without one get aliases as elsewhere.
 TEST(FolderNames, TheHostsOwnShortNamesAreUsed) {
