@@ -215,8 +215,10 @@ struct RunCost {
 std::string peakMemoryTool;
 
 // Runs a command to its end with standard input from a file and output to
-// /dev/null, in a directory: its wall time and peak memory.
-RunCost timedRun(const std::vector<std::string>& given, const std::string& directory, const std::string& input) {
+// /dev/null (or a file, made afresh), in a directory: its wall time and
+// peak memory.
+RunCost timedRun(const std::vector<std::string>& given, const std::string& directory, const std::string& input,
+                 const std::string& output = "/dev/null") {
   // The peak through the small program where there is one; the time is of
   // the whole, as alike for both sides of a ratio.
   char figure[] = "/tmp/kromatik-peak-XXXXXX";
@@ -228,7 +230,7 @@ RunCost timedRun(const std::vector<std::string>& given, const std::string& direc
   if (pid == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     const int in = open(input.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
     dup2(out, 1);
     setsid();
@@ -346,6 +348,14 @@ void batchFigures(const std::string& floorPath) {
   row("--show over 10,000 files", num(show.own.median, 1) + " ms", rounds());
   row("  the C floor, reading only", num(show.floor.median, 1) + " ms", "the same calls, shared locks, no line or write");
   row("  --show against the floor", num(show.ratio, 2), "target <= 1.3, the rounds' ratios");
+  // The log's sync: 1,000 files with their lines into a new file on disk,
+  // against the same run into /dev/null, which keeps nothing.
+  const std::string log = scratch.path() + "/apply.log";
+  const Paired synced = paired([&] { return timedRun(with({programPath(), "--apply=J"}, 1000), dir.path(), input, log).ms; },
+                               [&] { return timedRun(with({programPath(), "--apply=J"}, 1000), dir.path(), input).ms; });
+  row("--apply over 1,000 files into a log on disk", num(synced.own.median, 1) + " ms", "lines synced a group of 64 at a time");
+  row("  the same into /dev/null", num(synced.floor.median, 1) + " ms", "no sync: nothing to keep");
+  row("  the sync's cost", num(synced.ratio, 2), "target <= 1.3, the rounds' ratios");
   const long small = timedRun(with({programPath(), "--apply=J"}, 1000), dir.path(), input).peakKb;
   const long large = timedRun(with({programPath(), "--apply=J"}, names.size()), dir.path(), input).peakKb;
   row("peak memory, --apply over 1,000 / 10,000 files", std::to_string(small) + " / " + std::to_string(large) + " kB",
@@ -369,10 +379,10 @@ void batchFigures(const std::string& floorPath) {
 // --restore of a 1,000,000-line log in each format, over 1,000 files named
 // a thousand times each (the last line of each puts it back, the others
 // find it so already): the reading alone (a dry run's lines, which touch no
-// file); and the whole restore of a tenth of the log, the files put back as
-// the apply left them before each round.
+// file); and the whole restore, the files put back as the apply left them
+// before each round, against awk reading the same log.
 void restoreFigures() {
-  constexpr int kFiles = 1000, kLines = 1000000, kWholeLines = 100000;
+  constexpr int kFiles = 1000, kLines = 1000000, kWholeLines = kLines;
   TempDirectory scratch;
   const std::string input = scratch.write("input", "");
   for (const char* format : {"text", "tsv", "json"}) {
@@ -411,13 +421,15 @@ void restoreFigures() {
         dir.write(name, bytes);
       }
     };
-    std::vector<double> whole, reading;
+    std::vector<double> whole, reading, awk, ratios;
     long wholeKb = 0, readingKb = 0;
     for (int round = 0; round < kRounds; ++round) {
       applied();
       const RunCost all = timedRun({programPath(), "--restore=" + logPath}, dir.path(), input);
       whole.push_back(all.ms);
       wholeKb = std::max(wholeKb, all.peakKb);
+      awk.push_back(timedRun({"awk", "END { print NR }", logPath}, dir.path(), input).ms);
+      ratios.push_back(all.ms / awk.back());
       const RunCost cost = timedRun({programPath(), "--restore=" + dryPath}, dir.path(), input);
       reading.push_back(cost.ms);
       readingKb = std::max(readingKb, cost.peakKb);
@@ -425,8 +437,10 @@ void restoreFigures() {
     row(("--restore, 1,000,000 lines of " + f + ", reading").c_str(),
         num(spread(reading).median, 0) + " ms, " + std::to_string(readingKb / 1024) + " MB",
         "a dry run's lines, " + rounds());
-    row("  the whole restore of 100,000 lines", num(spread(whole).median, 0) + " ms, " + std::to_string(wholeKb / 1024) + " MB",
-        "1,000 files, " + rounds());
+    row("  the whole restore", num(spread(whole).median, 0) + " ms, " + std::to_string(wholeKb / 1024) + " MB",
+        "1,000 files, " + rounds() + "; target <= 32 MB");
+    row("  awk reading the same log", num(spread(awk).median, 0) + " ms", "END { print NR }");
+    row("  the whole restore against awk", num(spread(ratios).median, 2), "target <= 5, the rounds' ratios");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/scripts/batch_log.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,16 +18,24 @@ std::string hexColour(const RgbTriple& colour) {
   return text;
 }
 
+namespace {
+
+// Each byte's value as a hex digit, -1 for none: a log holds millions.
+constexpr std::array<std::int8_t, 256> kHexDigits = [] {
+  std::array<std::int8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(hexDigitValue(static_cast<char>(c)));
+  return table;
+}();
+
+}  // namespace
+
 std::optional<RgbTriple> colourFromHex(std::string_view text) {
   if (text.size() != 7 || text[0] != '#') return std::nullopt;
-  int values[3];
-  for (int i = 0; i < 3; ++i) {
-    const int high = hexDigitValue(text[1 + 2 * i]), low = hexDigitValue(text[2 + 2 * i]);
-    if (high < 0 || low < 0) return std::nullopt;
-    values[i] = high * 16 + low;
-  }
-  return RgbTriple{static_cast<std::int16_t>(values[0]), static_cast<std::int16_t>(values[1]),
-                   static_cast<std::int16_t>(values[2])};
+  const auto digit = [&](std::size_t at) { return kHexDigits[static_cast<unsigned char>(text[at])]; };
+  const int d1 = digit(1), d2 = digit(2), d3 = digit(3), d4 = digit(4), d5 = digit(5), d6 = digit(6);
+  if ((d1 | d2 | d3 | d4 | d5 | d6) < 0) return std::nullopt;
+  return RgbTriple{static_cast<std::int16_t>(d1 * 16 + d2), static_cast<std::int16_t>(d3 * 16 + d4),
+                   static_cast<std::int16_t>(d5 * 16 + d6)};
 }
 
 std::string colourPairText(const ColourPair& pair) { return hexColour(pair.primary) + "/" + hexColour(pair.secondary); }
@@ -110,6 +119,13 @@ void ApplyLogReader::feedLines(std::string_view bytes) {
     if (mode_ == Mode::kJson) return json_->feed(bytes);
     const void* found = std::memchr(bytes.data(), '\n', bytes.size());
     const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : bytes.size();
+    // A whole line in the part fed is read where it stands.
+    if (found && held_.empty() && !overlong_ && end <= kLongestLogLine && mode_ == Mode::kLines) {
+      takeLine(bytes.substr(0, end), true);
+      bytes.remove_prefix(end + 1);
+      ++line_;
+      continue;
+    }
     if (!overlong_) {
       if (held_.size() + end > kLongestLogLine) {
         // Too long for a line of text or TSV; the first line may be JSON on one line.

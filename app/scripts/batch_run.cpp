@@ -84,6 +84,12 @@ class Listing {
     }
     ++count_;
   }
+  // A file's line, made in the one format asked for.
+  void line(const ApplyLine& line, std::size_t width, ColourDepth swatches) {
+    item(format_ == Format::kText ? textApplyLine(line, width, swatches) : std::string(),
+         format_ == Format::kTsv ? tsvApplyLine(line) : std::string(),
+         format_ == Format::kJson ? jsonApplyObject(line) : std::string());
+  }
   void end() {
     if (format_ == Format::kJson) output_.out(count_ == 0 ? "[]\n" : "\n]\n");
   }
@@ -250,21 +256,29 @@ class FileBatch {
       const bool moved = file.reached && state.identity && *file.reached != *state.identity;
       const ColourBytes now = *state.colours;
       ColourBytes colours = now;
+      bool already = false;  // a line found its file as it was before it
       plan.eachStep(file, [&](const RestorePlan::Step& step) {
         const ColourBytes made = bytesOf(step.after), earlier = bytesOf(step.before);
         if (moved) return failed(step.file, "replaced while it was opened");
         if (step.identity && state.identity && *step.identity != *state.identity)
           return failed(step.file, "replaced since (it is not the file the log names), left as it is");
         if (colours == earlier) {
-          // Its line went out, and its write never came: nothing to put back.
-          const ApplyLine line{step.file, pairOf(colours), pairOf(colours), false, true, state.identity};
-          return listing_.item(textApplyLine(line, width_, swatches_), tsvApplyLine(line), jsonApplyObject(line));
+          already = true;  // its line went out, and its write never came: nothing to put back
+          return;
         }
         if (!(colours == made))
           return failed(step.file, "changed since (now " + pair(colours) + ", not " + pair(made) + "), left as it is");
         colours = earlier;
       });
-      if (colours == now) continue;
+      // The file's one row: what it went from and to, or that it was
+      // already as its log says it was.
+      if (colours == now) {
+        if (already) {
+          const ApplyLine line{path, pairOf(now), pairOf(now), false, true, state.identity};
+          listing_.line(line, width_, swatches_);
+        }
+        continue;
+      }
       announce(path, now, colours, state.identity);
       if (command_.dryRun) continue;
       group_.add(path, std::move(held), colours);
@@ -324,7 +338,7 @@ class FileBatch {
   void announce(const std::string& path, const ColourBytes& before, const ColourBytes& after,
                 const std::optional<FileIdentity>& identity) {
     const ApplyLine line{path, pairOf(before), pairOf(after), !command_.dryRun, false, identity};
-    listing_.item(textApplyLine(line, width_, swatches_), tsvApplyLine(line), jsonApplyObject(line));
+    listing_.line(line, width_, swatches_);
   }
 
   void failed(const std::string& path, const std::string& reason) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ class JsonLogStream {
   void end();
 
  private:
+  void step(char c);
+  void hold(std::string_view run);
   void startObject();
   void endObject();
   void breakObject(std::string why);
@@ -46,8 +49,13 @@ class JsonLogStream {
   std::size_t line_;              // the line of the byte in hand
   bool lineStart_ = true;         // nothing but blanks yet on this line
   int arrays_ = 0;                // arrays open around the byte in hand
-  // The object in hand, if any.
+  // The object in hand, if any: where it starts in the part being fed,
+  // while it lies wholly there, else held.
+  static constexpr std::size_t kNotDirect = SIZE_MAX;
   bool inObject_ = false;
+  const char* chunk_ = nullptr;
+  std::size_t at_ = 0;  // the byte in hand, in the part being fed
+  std::size_t direct_ = kNotDirect;
   std::string object_;
   bool overlong_ = false;
   std::size_t objectLine_ = 0;

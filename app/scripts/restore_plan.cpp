@@ -12,8 +12,6 @@ void pack(const RgbTriple& colour, std::uint8_t* into) {
   into[2] = static_cast<std::uint8_t>(colour.blue);
 }
 
-RgbTriple unpack(const std::uint8_t* from) { return {from[0], from[1], from[2]}; }
-
 }  // namespace
 
 void RestorePlan::change(ApplyLine&& line) {
@@ -60,26 +58,6 @@ std::vector<RestorePlan::File> RestorePlan::files(
   }
   std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.newest > b.newest; });
   return files;
-}
-
-void RestorePlan::eachStep(const File& file, const std::function<void(const Step& step)>& visit) const {
-  std::vector<std::uint32_t> next;  // each name's next line to give
-  for (const std::uint32_t name : file.names) next.push_back(newestOf_[name]);
-  for (;;) {
-    // The newest of the names' next lines; a file has few names.
-    std::size_t pick = next.size();
-    for (std::size_t i = 0; i < next.size(); ++i)
-      if (next[i] != kNone && (pick == next.size() || next[i] > next[pick])) pick = i;
-    if (pick == next.size()) return;
-    const Line& line = lines_[next[pick]];
-    next[pick] = line.previous;
-    std::optional<FileIdentity> identity;
-    if (line.identity != kNone) identity = identities_[line.identity];
-    visit({names_[line.name],
-           {unpack(line.colours), unpack(line.colours + 3)},
-           {unpack(line.colours + 6), unpack(line.colours + 9)},
-           identity});
-  }
 }
 
 }  // namespace kromatik

@@ -47,7 +47,8 @@ class RestorePlan final : public LogSink {
   std::vector<File> files(const std::function<std::optional<FileIdentity>(const std::string& path)>& identify) const;
   const std::string& name(std::uint32_t index) const { return names_[index]; }
   // Each line of the file, newest first.
-  void eachStep(const File& file, const std::function<void(const Step& step)>& visit) const;
+  template <typename Visit>
+  void eachStep(const File& file, const Visit& visit) const;
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -72,5 +73,27 @@ class RestorePlan final : public LogSink {
   std::vector<FileIdentity> identities_;
   std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> identityIndex_;
 };
+
+template <typename Visit>
+void RestorePlan::eachStep(const File& file, const Visit& visit) const {
+  const auto unpack = [](const std::uint8_t* from) { return RgbTriple{from[0], from[1], from[2]}; };
+  // Each name's next line to give; a file has few names, most one.
+  std::vector<std::uint32_t> next;
+  for (const std::uint32_t name : file.names) next.push_back(newestOf_[name]);
+  for (;;) {
+    std::size_t pick = next.size();
+    for (std::size_t i = 0; i < next.size(); ++i)
+      if (next[i] != kNone && (pick == next.size() || next[i] > next[pick])) pick = i;
+    if (pick == next.size()) return;
+    const Line& line = lines_[next[pick]];
+    next[pick] = line.previous;
+    std::optional<FileIdentity> identity;
+    if (line.identity != kNone) identity = identities_[line.identity];
+    visit(Step{names_[line.name],
+               {unpack(line.colours), unpack(line.colours + 3)},
+               {unpack(line.colours + 6), unpack(line.colours + 9)},
+               identity});
+  }
+}
 
 }  // namespace kromatik

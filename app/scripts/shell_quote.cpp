@@ -44,8 +44,18 @@ constexpr std::array<bool, 128> kSpecialTable = [] {
 
 bool needsQuotes(std::string_view name) {
   if (name.empty() || name.front() == '#' || name.front() == '~') return true;
+  // Most names are printable ASCII: a look at a table a byte.
+  static constexpr std::array<std::uint8_t, 256> kKind = [] {  // 0 plain, 1 special, 2 beyond printable ASCII
+    std::array<std::uint8_t, 256> kinds{};
+    for (int byte = 0; byte < 256; ++byte)
+      kinds[static_cast<std::size_t>(byte)] = byte < 0x20 || byte >= 0x7F ? 2 : kSpecialTable[static_cast<std::size_t>(byte)] ? 1 : 0;
+    return kinds;
+  }();
+  std::size_t ascii = 0;
+  for (std::uint8_t kind; ascii < name.size() && (kind = kKind[static_cast<unsigned char>(name[ascii])]) != 2; ++ascii)
+    if (kind == 1) return true;
   bool needs = false;
-  forEachPart(name, [&](std::string_view part, bool printable) {
+  forEachPart(name.substr(ascii), [&](std::string_view part, bool printable) {
     needs = needs || !printable || (part.size() == 1 && kSpecialTable[static_cast<unsigned char>(part.front())]);
   });
   return needs;

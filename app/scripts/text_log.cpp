@@ -51,9 +51,9 @@ std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth 
 }
 
 LogLine readTextApplyLine(std::string_view line) {
-  const std::optional<std::string> name = takeShellQuoted(line);
+  std::optional<std::string> name = takeShellQuoted(line);
   if (!name) return refusedLine("not a line of --apply");
-  ApplyLine change{*name, {}, {}, true, false, {}};
+  ApplyLine change{std::move(*name), {}, {}, true, false, {}};
   if (takeSuffix(line, kDryRun)) {
     change.written = false;
   } else if (takeSuffix(line, kAlready)) {

@@ -15,7 +15,9 @@
    KROMATIK_TEST_GETFD_IN=1: fcntl(0, F_GETFD) fails with EINVAL, as a
    descriptor that is open but cannot be asked.
    KROMATIK_TEST_NO_PROC=1: nothing under /proc can be opened, as on a
-   system without it. */
+   system without it.
+   KROMATIK_TEST_SYNC_OUT=1: a sync of standard output fails with EIO, as
+   on a disk that cannot keep what was written. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -165,3 +167,19 @@ int open64(const char* path, int flags, ...) {
   va_end(rest);
   return fd;
 }
+
+typedef int (*SyncFn)(int);
+
+static int syncThrough(const char* name, int fd) {
+  if (fd == 1 && getenv("KROMATIK_TEST_SYNC_OUT")) {
+    errno = EIO;
+    return -1;
+  }
+  SyncFn real;
+  void* found = dlsym(RTLD_NEXT, name);
+  memcpy(&real, &found, sizeof real);
+  return real(fd);
+}
+
+int fdatasync(int fd) { return syncThrough("fdatasync", fd); }
+int fsync(int fd) { return syncThrough("fsync", fd); }

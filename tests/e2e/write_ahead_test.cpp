@@ -254,6 +254,27 @@ TEST(WriteAhead, StandardStreamsAreTakenAsTheyAre) {
   }
 }
 
+// A log that cannot be kept: when the sync of standard output fails, no
+// file of the group is written, nor any after it, and one line says why.
+TEST(WriteAhead, ALogThatCannotBeSyncedWritesNoFile) {
+  TempDirectory dir;
+  const std::vector<std::string> names = makeFiles(dir, 3);
+  const Transcript t = run(dir, Batch({"--apply=J"}).files(names).fault("KROMATIK_TEST_SYNC_OUT"));
+  EXPECT_EQ(t.status, 1);
+  EXPECT_EQ(t.errors, "kromatik: standard output: input/output error; stopped, f000.drv and the files after it not written\n");
+  for (const std::string& name : names) EXPECT_EQ(dir.read(name), driver()) << name;
+}
+
+// With few file handles a group is written as soon as no handle is left,
+// and every file is done.
+TEST(WriteAhead, AGroupNeverRunsOutOfHandles) {
+  TempDirectory dir;
+  const std::vector<std::string> names = makeFiles(dir, 40);
+  const Transcript t = run(dir, Batch({"--apply=J"}).files(names).under({"sh", "-c", "ulimit -n 12 && exec \"$0\" \"$@\""}));
+  EXPECT_EQ(t.status, 0) << t.errors;
+  for (const std::string& name : names) EXPECT_EQ(dir.read(name), kJeepDriver) << name;
+}
+
 // Without /proc the batch writes to the shell's own descriptor, which
 // blocks: a terminate still ends a wait for a reader that stopped reading.
 TEST(WriteAhead, WithoutProcAStopEndsAWaitForTheReader) {
