@@ -63,6 +63,7 @@ enum class Refusal : std::uint8_t {
   kNotRegularFile,      // a device, a FIFO, a socket
   kReplaced,            // what the reopen reached is not the file that was checked
   kNameTooLong,         // the path, or a name in it, is longer than the system takes
+  kTooManyOpen,         // the process (or the system) has no file handle left
 };
 
 class ServiceFailure : public std::exception {

@@ -21,6 +21,8 @@ std::string errnoWords(int error) {
     case EPIPE: return "closed by its reader";
     case EBADF: return "closed";
     case EIO: return "input/output error";
+    case EMFILE: case ENFILE: return "too many open files";
+    case EINVAL: return "invalid argument";
     case ENXIO: case ENODEV: return "no such device";
     case EINTR: return "stopped by a signal";
     default: return "failed (system error " + std::to_string(error) + ")";

@@ -41,8 +41,8 @@ struct ProgramArguments {
 };
 ProgramArguments programArguments(int argc, char** argv);
 
-// The file that the platform's package carries the licence in.
-extern const char kLicenceFile[];
+// The file the licence is in, where the program's install put it.
+std::string licenceFile();
 // The help switches as the platform's shell takes them typed (quoted where
 // the shell would expand them, bare where it keeps quotes).
 extern const char kHelpSwitches[];

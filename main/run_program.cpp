@@ -90,8 +90,9 @@ int runScripted(const ProgramArguments& given) {
   std::deque<std::string> matches;
   parsed.command->files = expandPatterns(given, parsed.command->files, *host.process, matches);
   DriverFiles files(*host.files);
-  const int status =
-      runBatch(*parsed.command, files, streams, batchUsage(kHelpSwitches), versionText(kLicenceFile));
+  const bool version = parsed.command->action == BatchCommand::Action::kVersion;
+  const int status = runBatch(*parsed.command, files, streams, batchUsage(kHelpSwitches),
+                              version ? versionText(licenceFile()) : std::string());
   host.process->endAsAsked();
   return status;
 }

@@ -58,10 +58,12 @@ usage=$(setsid -w "$stage/usr/bin/kromatik" '/?' </dev/null) || fail "the instal
 grep -q "KROMATIK <short_filename>" <<<"$usage" || fail "the installed program shows no usage screen"
 version=$("$stage/usr/bin/kromatik" --version </dev/null)
 [ "$(head -n 1 <<<"$version")" = "kromatik 1.0" ] || fail "--version printed: $version"
-# It names the licence file the package really carries.
+# It names the licence file where the install put it, under any prefix,
+# and the package carries it there too.
 licence=$(sed -n 's/.*(see \([^)]*\)).*/\1/p' <<<"$version")
-grep -q "\./${licence#/}\$" <<<"$(cd "$build" && cpack -G DEB -B "$stage/named" >/dev/null && dpkg-deb -c "$stage"/named/kromatik_*.deb)" ||
-  fail "--version names $licence, which the package does not carry"
+[ "$licence" = "$stage/usr/share/doc/kromatik/copyright" ] || fail "--version names $licence, not the file the install put"
+grep -q "\./usr/share/doc/kromatik/copyright\$" <<<"$(cd "$build" && cpack -G DEB -B "$stage/named" >/dev/null && dpkg-deb -c "$stage"/named/kromatik_*.deb)" ||
+  fail "the package does not carry the licence where --version names it"
 
 (cd "$build" && cpack -G DEB -B "$stage/package" >/dev/null) || fail "cpack could not build the package"
 deb=$(ls "$stage"/package/kromatik_*.deb)

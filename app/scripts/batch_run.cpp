@@ -54,6 +54,7 @@ std::string reasonFor(const ServiceFailure& failure, DriverFiles& files, const s
     case Refusal::kNotRegularFile: return "not a regular file";
     case Refusal::kReplaced: return "replaced while it was opened";
     case Refusal::kNameTooLong: return "name too long";
+    case Refusal::kTooManyOpen: return "too many open files";
     case Refusal::kUnsaid: break;
   }
   switch (failure.code()) {
@@ -61,6 +62,7 @@ std::string reasonFor(const ServiceFailure& failure, DriverFiles& files, const s
     case kPathNotFound: return "no such folder";
     case kPermissionDenied: return "locked by another program";
     case kDiskFull: return "disk full";
+    case kDeviceIoError: return "input/output error";  // as the host's words say it for standard output
     case kPathFileAccess:
       switch (files.kindOf(path)) {
         case PathKind::kReadOnly: return "read-only";
@@ -316,7 +318,7 @@ class FileBatch {
       try {
         return files_.hold(path);
       } catch (const ServiceFailure& failure) {
-        if (again && failure.code() == kPathFileAccess && failure.refusal() == Refusal::kUnsaid) {
+        if (again && failure.refusal() == Refusal::kTooManyOpen) {
           commit();
           continue;
         }

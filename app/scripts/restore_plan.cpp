@@ -23,9 +23,9 @@ void RestorePlan::change(ApplyLine&& line) {
     nameIndex_.erase(name);
     const std::string& kept = names_.emplace_back(std::move(line.file));
     name = nameIndex_.emplace(kept, static_cast<std::uint32_t>(names_.size() - 1)).first;
-    newestOf_.push_back(kNone);
+    linesOf_.emplace_back();
   }
-  Line kept{name->second, newestOf_[name->second], kNone, {}};
+  Line kept{written_++, kNone, {}};
   if (line.identity) {
     const auto [at, fresh] = identityIndex_.try_emplace(*line.identity, static_cast<std::uint32_t>(identities_.size()));
     if (fresh) identities_.push_back(*line.identity);
@@ -35,8 +35,7 @@ void RestorePlan::change(ApplyLine&& line) {
   pack(line.before.secondary, kept.colours + 3);
   pack(line.after.primary, kept.colours + 6);
   pack(line.after.secondary, kept.colours + 9);
-  newestOf_[name->second] = static_cast<std::uint32_t>(lines_.size());
-  lines_.push_back(kept);
+  linesOf_[name->second].push_back(kept);
 }
 
 std::vector<RestorePlan::File> RestorePlan::files(
@@ -45,16 +44,17 @@ std::vector<RestorePlan::File> RestorePlan::files(
   std::unordered_map<FileIdentity, std::size_t, IdentityHash> byIdentity;
   for (std::uint32_t name = 0; name < names_.size(); ++name) {
     const std::optional<FileIdentity> reached = identify(names_[name]);
+    const std::uint32_t newest = linesOf_[name].back().order;
     if (reached) {
       const auto [at, fresh] = byIdentity.try_emplace(*reached, files.size());
       if (!fresh) {
         File& file = files[at->second];
         file.names.push_back(name);
-        file.newest = std::max(file.newest, newestOf_[name]);
+        file.newest = std::max(file.newest, newest);
         continue;
       }
     }
-    files.push_back({{name}, reached, newestOf_[name]});
+    files.push_back({{name}, reached, newest});
   }
   std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.newest > b.newest; });
   return files;

@@ -1,8 +1,8 @@
 // What --restore will do, worked out from the whole log before any file is
-// touched: each written line kept in a few bytes (a log of a million lines
-// fits in a few tens of megabytes), the lines of each name chained newest
-// first, and the names grouped by the file each reaches now, so that each
-// file is opened, checked and written once.
+// touched: each written line kept in 20 bytes (a log of a million lines
+// fits in a few tens of megabytes), the lines of each name side by side so
+// that a name's are walked in order, and the names grouped by the file each
+// reaches now, so that each file is opened, checked and written once.
 #pragma once
 
 #include <cstddef>
@@ -53,18 +53,17 @@ class RestorePlan final : public LogSink {
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
   struct Line {
-    std::uint32_t name;
-    std::uint32_t previous;  // the line before it of the same name, or kNone
+    std::uint32_t order;     // its place among the written lines of the log
     std::uint32_t identity;  // in identities_, or kNone
     std::uint8_t colours[12];  // before, then after: primary and secondary, red, green, blue
   };
 
   Refused refused_;
   std::size_t changes_ = 0;
-  std::deque<Line> lines_;
+  std::uint32_t written_ = 0;
   std::deque<std::string> names_;
   std::unordered_map<std::string_view, std::uint32_t> nameIndex_;
-  std::vector<std::uint32_t> newestOf_;  // of each name
+  std::vector<std::vector<Line>> linesOf_;  // of each name, oldest first
   struct IdentityHash {
     std::size_t operator()(const FileIdentity& identity) const {
       return std::hash<std::uint64_t>()(identity.inode * 0x9e3779b97f4a7c15ULL ^ identity.device);
@@ -77,19 +76,22 @@ class RestorePlan final : public LogSink {
 template <typename Visit>
 void RestorePlan::eachStep(const File& file, const Visit& visit) const {
   const auto unpack = [](const std::uint8_t* from) { return RgbTriple{from[0], from[1], from[2]}; };
-  // Each name's next line to give; a file has few names, most one.
-  std::vector<std::uint32_t> next;
-  for (const std::uint32_t name : file.names) next.push_back(newestOf_[name]);
+  // How many of each name's lines are still to give; a file has few names,
+  // most one.
+  std::vector<std::size_t> left;
+  for (const std::uint32_t name : file.names) left.push_back(linesOf_[name].size());
   for (;;) {
-    std::size_t pick = next.size();
-    for (std::size_t i = 0; i < next.size(); ++i)
-      if (next[i] != kNone && (pick == next.size() || next[i] > next[pick])) pick = i;
-    if (pick == next.size()) return;
-    const Line& line = lines_[next[pick]];
-    next[pick] = line.previous;
+    std::size_t pick = left.size();
+    for (std::size_t i = 0; i < left.size(); ++i)
+      if (left[i] > 0 && (pick == left.size() || linesOf_[file.names[i]][left[i] - 1].order >
+                                                    linesOf_[file.names[pick]][left[pick] - 1].order))
+        pick = i;
+    if (pick == left.size()) return;
+    const std::uint32_t name = file.names[pick];
+    const Line& line = linesOf_[name][--left[pick]];
     std::optional<FileIdentity> identity;
     if (line.identity != kNone) identity = identities_[line.identity];
-    visit(Step{names_[line.name],
+    visit(Step{names_[name],
                {unpack(line.colours), unpack(line.colours + 3)},
                {unpack(line.colours + 6), unpack(line.colours + 9)},
                identity});

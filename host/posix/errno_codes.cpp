@@ -45,6 +45,7 @@ Refusal refusalFor(int error) {
     case EBUSY: case ETXTBSY: case EAGAIN: return Refusal::kLocked;
     case EISDIR: return Refusal::kFolder;
     case ENAMETOOLONG: return Refusal::kNameTooLong;
+    case EMFILE: case ENFILE: return Refusal::kTooManyOpen;
     default: return Refusal::kUnsaid;
   }
 }

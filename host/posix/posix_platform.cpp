@@ -1,4 +1,11 @@
 #include "host/platform.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
 #include "host/posix/posix_batch_process.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/posix_printer.h"
@@ -7,7 +14,21 @@
 
 namespace kromatik {
 
-const char kLicenceFile[] = "/usr/share/doc/kromatik/copyright";
+// Beside the bin folder the program runs from, as an install under any
+// prefix puts it (/usr/local/share/doc/kromatik/copyright); else where the
+// package puts it.
+std::string licenceFile() {
+  constexpr const char* kPackaged = "/usr/share/doc/kromatik/copyright";
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return kPackaged;
+  std::string bin(exe, static_cast<std::size_t>(n));
+  bin.erase(std::min(bin.size(), bin.rfind('/')));
+  const std::size_t up = bin.rfind('/');
+  if (up == std::string::npos || bin.compare(up + 1, std::string::npos, "bin") != 0) return kPackaged;
+  const std::string installed = bin.substr(0, up) + "/share/doc/kromatik/copyright";
+  return access(installed.c_str(), R_OK) == 0 ? installed : kPackaged;
+}
 const char kHelpSwitches[] = "'/?', '?', HELP, '-?', -HELP and /HELP";
 
 // The shell has expanded every pattern already.

@@ -44,6 +44,7 @@ Refusal refusalForWin32(unsigned long error) {
     case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return Refusal::kLocked;
     case ERROR_WRITE_PROTECT: return Refusal::kReadOnlyFileSystem;
     case ERROR_FILENAME_EXCED_RANGE: return Refusal::kNameTooLong;
+    case ERROR_TOO_MANY_OPEN_FILES: return Refusal::kTooManyOpen;
     default: return Refusal::kUnsaid;
   }
 }

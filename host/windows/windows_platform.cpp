@@ -11,7 +11,7 @@
 
 namespace kromatik {
 
-const char kLicenceFile[] = "LICENSE.TXT";
+std::string licenceFile() { return "LICENSE.TXT"; }  // beside the program, in its zip
 const char kHelpSwitches[] = "/?, ?, HELP, -?, -HELP and /HELP";
 
 // The command line as typed, in UTF-16 (the narrow argv holds the ANSI

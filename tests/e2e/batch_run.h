@@ -52,6 +52,14 @@ struct Batch {
                                            {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
     return *this;
   }
+  // Run with only the standard streams open and a limit of handles in
+  // all (the loader takes one for a moment).
+  Batch& withHandles(int limit) {
+    wrapper = {"bash", "-c",
+               "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && eval \"exec $fd>&-\" 2>/dev/null; done; ulimit -n " +
+                   std::to_string(limit) + " && exec \"$0\" \"$@\""};
+    return *this;
+  }
   // A fault of failing_writes.c that is set by its own variable (see there).
   Batch& fault(const char* variable, const char* value = "1") {
     environment.insert(environment.end(), {{variable, value},

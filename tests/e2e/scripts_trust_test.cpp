@@ -517,3 +517,23 @@ TEST(ScriptsTrust, UnitSeparatorIsAControlToo) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// One set of words for one error, and the error that happened: out of
+// file handles a driver file is "too many open files", not "not a regular
+// file", with --show as with --apply.
+TEST(ScriptsTrust, OutOfHandlesSaysSo) {
+  TempDirectory dir;
+  dir.write("car.drv", driver());
+  for (const char* action : {"--show", "--apply=J"}) {
+    // Room for one more than the standard streams: the loader's, then the
+    // file's first, never its second.
+    const Transcript t = run(dir, Batch({action, "car.drv"}).withHandles(4));
+    EXPECT_EQ(t.status, 1) << action;
+    EXPECT_EQ(t.errors, "kromatik: car.drv: too many open files\n") << action;
+  }
+  EXPECT_EQ(dir.read("car.drv"), driver());
+}
+
+}  // namespace kromatik::e2e

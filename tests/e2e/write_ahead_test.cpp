@@ -270,7 +270,7 @@ TEST(WriteAhead, ALogThatCannotBeSyncedWritesNoFile) {
 TEST(WriteAhead, AGroupNeverRunsOutOfHandles) {
   TempDirectory dir;
   const std::vector<std::string> names = makeFiles(dir, 40);
-  const Transcript t = run(dir, Batch({"--apply=J"}).files(names).under({"sh", "-c", "ulimit -n 12 && exec \"$0\" \"$@\""}));
+  const Transcript t = run(dir, Batch({"--apply=J"}).files(names).withHandles(12));
   EXPECT_EQ(t.status, 0) << t.errors;
   for (const std::string& name : names) EXPECT_EQ(dir.read(name), kJeepDriver) << name;
 }
