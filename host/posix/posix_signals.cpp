@@ -171,12 +171,24 @@ void handle(int sig, void (*handler)(int), bool keepIgnored = false, int flags =
 
 }  // namespace
 
+// A stack of its own for the fatal handlers: a fault from an overflowed
+// stack leaves none to run them on, and the terminal would stay raw.
+void giveFatalHandlersAStack() {
+  static constexpr std::size_t kSize = 64 * 1024;
+  alignas(64) static char stack[kSize];
+  stack_t own{};
+  own.ss_sp = stack;
+  own.ss_size = kSize;
+  sigaltstack(&own, nullptr);
+}
+
 void installSignalHandlers() {
   // Without the pipe a signal still raises its flag; only a wait is not cut short.
   openWakePipe();
   for (int sig : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT}) handle(sig, onSignal);
   handle(SIGHUP, onSignal, true);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP}) handle(sig, onFatalSignal);
+  giveFatalHandlersAStack();
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP}) handle(sig, onFatalSignal, false, SA_ONSTACK);
   signal(SIGPIPE, SIG_IGN);  // a closed reader is a failed write
   signal(SIGXFSZ, SIG_IGN);  // past the file-size limit a write fails with EFBIG
   signal(SIGTTOU, SIG_IGN);

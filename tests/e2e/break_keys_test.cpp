@@ -3,6 +3,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <termios.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -163,6 +164,34 @@ TEST(BreakKeys, PrinterEchoStartsAfterTheEntryItWasAskedInAndFollowsTheNext) {
   session.settle();
   printed = dir.read("printer");
   EXPECT_NE(printed.find("\r\n? cd x\r\n"), std::string::npos) << printed;
+}
+
+// In a sticky folder anyone may write, another user's link is not
+// followed (as the kernel's protected_symlinks would have it, whether it is
+// on or not): the file it points to gets nothing. A link of one's own is.
+TEST(BreakKeys, PrinterEchoFollowsNoLinkAnotherUserPlanted) {
+  if (geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+  for (const bool theirs : {true, false}) {
+    TempDirectory dir;
+    const std::string shared = dir.path() + "/shared", target = dir.path() + "/target", link = shared + "/printer";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    dir.write("target", "");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    if (theirs) {
+      ASSERT_EQ(lchown(link.c_str(), 12345, 12345), 0);
+    }
+    TerminalSession session(Launch({}, dir.path()).with("KROMATIK_PRINTER", link));
+    ASSERT_TRUE(session.waitForRow(6, "?"));
+    session.send(kEchoKey);
+    session.send("nofile.drv\r");
+    session.settle();
+    if (theirs) {
+      EXPECT_EQ(dir.read("target"), "") << "the echo followed another user's link";
+    } else {
+      EXPECT_NE(dir.read("target").find("nofile.drv TurboLane driver file not found!"), std::string::npos);
+    }
+  }
 }
 
 // A printer that is a terminal gets glyphs, never a control byte of a name

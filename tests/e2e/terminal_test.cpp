@@ -261,6 +261,30 @@ TEST(Terminal, EveryEndingSignalLeavesThePtySettingsAsTheyWere) {
   }
 }
 
+// A fault on an overflowed stack (a key read deep in a small stack) still
+// hands the terminal back: the fatal handlers have a stack of their own.
+TEST(Terminal, AnOverflowedStackStillRestoresTheTerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  close(master);
+  close(slave);
+  Launch launch;
+  launch.with("KROMATIK_TEST_OVERFLOW_AT_KEY", "a")
+      .with("LD_PRELOAD", KROMATIK_EARLY_SIGNAL)
+      .with("ASAN_OPTIONS", "verify_asan_link_order=0");
+  TerminalSession session(launch);
+  ASSERT_TRUE(session.waitForRow(6, "?")) << session.screenText();
+  session.settle();
+  session.send("a");
+  EXPECT_EQ(session.waitForExit(), 128 + SIGSEGV);
+  termios after{};
+  ASSERT_EQ(tcgetattr(session.masterFd(), &after), 0);
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), before.c_lflag & (ICANON | ECHO | ISIG)) << "the terminal was left raw";
+  EXPECT_TRUE(session.cursorVisible());
+}
+
 TEST(Terminal, SignalsThatEndTheProcessHandTheTerminalBackFirst) {
   for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGQUIT, SIGRTMIN + 3}) {
     TerminalSession session({{"/?"}});
