@@ -53,7 +53,8 @@ struct Batch {
     return *this;
   }
   // Run with only the standard streams open and a limit of handles in
-  // all (the loader takes one for a moment).
+  // all (the loader takes one for a moment). Not in a sanitizer build (see
+  // kNoHandlesToSpare).
   Batch& withHandles(int limit) {
     wrapper = {"bash", "-c",
                "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && eval \"exec $fd>&-\" 2>/dev/null; done; ulimit -n " +
@@ -96,6 +97,15 @@ struct Batch {
   int inputFd = -1;   // standard input; -1 for /dev/null
   long fileSizeLimit = -1;  // bytes
 };
+
+// Why a test that leaves the program no file handle to spare is skipped
+// in a sanitizer build, or nothing: the sanitizers' runtime opens files of
+// its own to check a type, and reports a failure where it cannot.
+#ifdef KROMATIK_SANITIZED
+constexpr const char* kNoHandlesToSpare = "the sanitizers' runtime needs file handles of its own to run its checks";
+#else
+constexpr const char* kNoHandlesToSpare = nullptr;
+#endif
 
 inline long long nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

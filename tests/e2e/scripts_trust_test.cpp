@@ -524,6 +524,7 @@ namespace kromatik::e2e {
 // file handles a driver file is "too many open files", not "not a regular
 // file", with --show as with --apply.
 TEST(ScriptsTrust, OutOfHandlesSaysSo) {
+  if (kNoHandlesToSpare) GTEST_SKIP() << kNoHandlesToSpare;
   TempDirectory dir;
   dir.write("car.drv", driver());
   for (const char* action : {"--show", "--apply=J"}) {

@@ -268,6 +268,7 @@ TEST(WriteAhead, ALogThatCannotBeSyncedWritesNoFile) {
 // With few file handles a group is written as soon as no handle is left,
 // and every file is done.
 TEST(WriteAhead, AGroupNeverRunsOutOfHandles) {
+  if (kNoHandlesToSpare) GTEST_SKIP() << kNoHandlesToSpare;
   TempDirectory dir;
   const std::vector<std::string> names = makeFiles(dir, 40);
   const Transcript t = run(dir, Batch({"--apply=J"}).files(names).withHandles(12));
