@@ -68,8 +68,9 @@ class Console {
   // Characters the line editor wrote on the screen: to the printer while
   // its echo is on.
   void echoToPrinter(std::string_view chars);
-  // The function-key legend on row 25; once shown it stays, also across
-  // clears, until hidden again.
+  // The function-key legend on row 25. Whether it is shown lasts for the
+  // run; a clear blanks its row with the rest, and the next Ctrl+T hides it
+  // (blanking the row) before another shows it again.
   bool legendShown() const { return state_.legendShown; }
   void showLegend(bool shown);
 

@@ -45,8 +45,7 @@ void ScreenOutput::clear() {
   start_ = Start::kKnown;
   pending_.clear();
   pendingSize_ = 0;
-  screen_.clear();
-  if (state_.legendShown) legend(true);
+  screen_.clear();  // row 25 too, the legend's row: its shown state stays, its text does not
 }
 
 void ScreenOutput::item(std::string_view text) {

@@ -213,14 +213,21 @@ TEST_F(LineInput, TypingCostsOnlyWhatChanged) {
   EXPECT_EQ(session_->row(6), "? abcdefg");
 }
 
-TEST_F(LineInput, TheFunctionKeyLegendStaysForTheRun) {
+// The legend's shown state lasts for the run, but a clear blanks row 25
+// with the rest of the screen: on the next screen its row is blank, the
+// next Ctrl+T hides it (the row stays blank) and the one after shows it.
+TEST_F(LineInput, AClearBlanksTheLegendsRowAndItsStateStays) {
+  const std::string legend = "1       2       3       4       5       6       7       8       9       10";
   session_->send("\x14");  // Ctrl+T
-  ASSERT_TRUE(session_->waitForRow(25, "1       2       3       4       5       6       7       8       9       10"));
+  ASSERT_TRUE(session_->waitForRow(25, legend));
   EXPECT_EQ(session_->cursor(), std::make_pair(6, 3));
   toMenu();
-  EXPECT_EQ(session_->row(25), "1       2       3       4       5       6       7       8       9       10");
+  EXPECT_EQ(session_->row(25), "");
   session_->send("\x14");
-  ASSERT_TRUE(session_->waitForRow(25, ""));
+  session_->settle();
+  EXPECT_EQ(session_->row(25), "");
+  session_->send("\x14");
+  ASSERT_TRUE(session_->waitForRow(25, legend));
 }
 
 }  // namespace kromatik::e2e
