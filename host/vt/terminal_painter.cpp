@@ -215,11 +215,12 @@ void TerminalPainter::paintShiftedRow(std::string& out, const ScreenModel& model
   std::string viaShift;
   applyShift(viaShift, row, shift);
   paintCells(viaShift, model, row);
+  const std::size_t shiftCost = viaShift.size() + costToCursor(model, row);
   const RowState shifted = rowState(row);
   restoreRow(row, before);
   std::string rewritten;
   paintCells(rewritten, model, row);
-  if (viaShift.size() < rewritten.size()) {
+  if (shiftCost < rewritten.size() + costToCursor(model, row)) {
     restoreRow(row, shifted);
     out += viaShift;
   } else {
@@ -275,6 +276,16 @@ void TerminalPainter::applyShift(std::string& out, int row, Shift shift) {
   }
 }
 
+std::size_t TerminalPainter::costToCursor(const ScreenModel& model, int row) {
+  if (std::min(model.row(), rows_) != row) return 0;
+  const int cursorRow = cursorRow_, cursorColumn = cursorColumn_;
+  std::string move;
+  placeCursor(move, model);
+  cursorRow_ = cursorRow;
+  cursorColumn_ = cursorColumn;
+  return move.size();
+}
+
 void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int row) {
   const int width = visibleColumns();
   // The run of touched blanks that ends the row can go with one erase,
@@ -283,8 +294,32 @@ void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int
   while (traits_.backgroundErase && tail > 1 && erasable(model, row, tail - 1)) --tail;
   int tailNeeds = 0;
   for (int c = tail; c <= width; ++c) tailNeeds += mustSend(model, row, c);
-  const int end = tailNeeds > kCursorForwardCost ? tail - 1 : width;
+  // Where the cursor ends on this row (an entry erased), blanks written
+  // leave it past them and the erase does not: the two are weighed whole.
+  if (tailNeeds > 0 && tailNeeds <= kCursorForwardCost && std::min(model.row(), rows_) == row)
+    return paintCellsWeighed(out, model, row, tail);
+  paintCellsTo(out, model, row, tail, tailNeeds > kCursorForwardCost ? tail - 1 : width);
+}
 
+void TerminalPainter::paintCellsWeighed(std::string& out, const ScreenModel& model, int row, int tail) {
+  const RowState before = rowState(row);
+  std::string erasing;
+  paintCellsTo(erasing, model, row, tail, tail - 1);
+  const std::size_t erasingCost = erasing.size() + costToCursor(model, row);
+  const RowState erased = rowState(row);
+  restoreRow(row, before);
+  std::string writing;
+  paintCellsTo(writing, model, row, tail, visibleColumns());
+  if (erasingCost < writing.size() + costToCursor(model, row)) {
+    restoreRow(row, erased);
+    out += erasing;
+  } else {
+    out += writing;
+  }
+}
+
+void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, int row, int tail, int end) {
+  const int width = visibleColumns();
   int c = 1;
   while (c <= end) {
     if (!mustSend(model, row, c)) {

@@ -87,6 +87,14 @@ class TerminalPainter {
   std::optional<Shift> shiftIn(const ScreenModel& model, int row) const;
   void applyShift(std::string& out, int row, Shift shift);
   void paintCells(std::string& out, const ScreenModel& model, int row);
+  // The cells up to `end` written, and the tail after it erased with one
+  // erase where end is before the row's last column.
+  void paintCellsTo(std::string& out, const ScreenModel& model, int row, int tail, int end);
+  [[gnu::noinline]] void paintCellsWeighed(std::string& out, const ScreenModel& model, int row, int tail);
+  // What the cursor's move from where this painting left it to the model's
+  // cursor costs, where that is on the row: the part of a row's cost that
+  // depends on where its painting ends.
+  std::size_t costToCursor(const ScreenModel& model, int row);
   void writeCell(std::string& out, const ScreenModel& model, int row, int column);
   // Sets the background for the next cells: a swatch, or 0 for black.
   void setBackground(std::string& out, std::uint32_t swatch);

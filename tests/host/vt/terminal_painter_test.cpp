@@ -534,6 +534,12 @@ TEST(TerminalPainter, TheCommonChangesCostWhatACarefulHandSends) {
        4, 29,
        "\rCurrent driver file: car.drv\x1b[K"},
       {"an entry erased", {"", "", "", "", "", "? abcde"}, {"", "", "", "", "", "? "}, 6, 3, "\x1b[5D\x1b[K"},
+      // Blanks written leave the cursor past them; the erase does not.
+      {"a short entry erased", {"", "", "", "", "", "? AB"}, {"", "", "", "", "", "? "}, 6, 3, "\b\b\x1b[K"},
+      {"an entry with a blank erased", {"", "", "", "", "", "? A B"}, {"", "", "", "", "", "? "}, 6, 3, "\b\b\b\x1b[K"},
+      {"an entry with two blanks erased", {"", "", "", "", "", "? A  B"}, {"", "", "", "", "", "? "}, 6, 3,
+       "\x1b[4D\x1b[K"},
+      {"three words erased", {"", "", "", "", "", "? A B C"}, {"", "", "", "", "", "? "}, 6, 3, "\x1b[5D\x1b[K"},
       {"a short screen over a long one",
        {"Title", "", "", "Current driver file: car.drv", "", "[3]50Z", "[C]elica", "[E]clipse", "", "Choose?"},
        {"Title", "", "", "Enter short filename of driver file.", "", "? "},
