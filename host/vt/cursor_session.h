@@ -8,7 +8,8 @@
 // and the colour are set only where the terminal's entry says they can be,
 // or once the terminal has answered the question about them. The Linux
 // console has its own shape codes and no questions; a terminal whose
-// answers would not reach the program is asked none.
+// answers would not reach the program is asked none, and its cursor is
+// left as the user had it.
 #pragma once
 
 #include <optional>
@@ -47,8 +48,12 @@ class CursorSession {
   bool awaitingReplies() const { return asked_ && !answersEnded_; }
 
  private:
-  bool styleSettable() const { return linuxConsole_ || describedStyle_ || userStyle_.has_value(); }
-  bool colourSettable() const { return !linuxConsole_ && (describedColour_ || userColour_.has_value()); }
+  // Only where the user's own can be learnt (or, the Linux console, there
+  // is no such thing to learn): a terminal that is asked nothing (standard
+  // input not the terminal, whose answers would not reach the program)
+  // keeps the style and colour the user gave it.
+  bool styleSettable() const { return linuxConsole_ || (mayAsk_ && describedStyle_) || userStyle_.has_value(); }
+  bool colourSettable() const { return !linuxConsole_ && ((mayAsk_ && describedColour_) || userColour_.has_value()); }
 
   bool linuxConsole_;
   bool mayAsk_;

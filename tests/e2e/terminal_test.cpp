@@ -396,6 +396,26 @@ TEST(Terminal, NoCursorQuestionsInsideGnuScreen) {
   }
 }
 
+// With standard input a pipe the terminal is asked nothing, so the
+// program cannot learn the user's cursor: it leaves its style and colour
+// as they are, neither setting them nor "giving back" the defaults.
+TEST(Terminal, APipedInputLeavesTheUsersCursorAsItIs) {
+  TempDirectory dir;
+  dir.write("CAR.DRV", std::string(96, 'c'));
+  Launch launch({}, dir.path());
+  launch.program = "sh";
+  launch.arguments = {"-c", "printf 'car.drv\\rj\\r q\\r' | exec \"$0\"", programPath()};
+  TerminalSession session(launch);
+  EXPECT_EQ(session.waitForExit(), 0) << session.screenText();
+  const std::string& out = session.output();
+  ASSERT_NE(out.find("Jeep (Shale Green) color scheme selected"), std::string::npos) << testing::PrintToString(out);
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos) << "not painted as at a terminal";
+  EXPECT_EQ(out.find("\x1bP$q"), std::string::npos) << "asked with its answers out of reach";
+  EXPECT_EQ(out.find(" q"), std::string::npos) << "the cursor's style was set: " << testing::PrintToString(out);
+  EXPECT_EQ(out.find("\x1b]12"), std::string::npos) << "the cursor's colour was set";
+  EXPECT_EQ(out.find("\x1b]112"), std::string::npos) << "the cursor's colour was reset";
+}
+
 // The user's cursor comes back as it was: the style and the colour the
 // terminal answered, or, where it answers neither (nor the device
 // attributes that end the answers, which the end waits a second for), its
