@@ -190,6 +190,13 @@ TEST(LineInputLocale, WithoutUtf8CodesShowAsAPlainSubstitute) {
   for (unsigned char c : session.output()) EXPECT_LT(c, 0x80);
 }
 
+// A UTF-8 sequence cut short by the next byte costs only itself: the
+// byte that broke it is a character of its own, and the next is whole.
+TEST_F(LineInput, ACutShortCharacterLeavesTheNextWhole) {
+  session_->send("\xe2\x41\xc3\xa9\x42");
+  ASSERT_TRUE(session_->waitForRow(6, "? A\xc3\xa9" "B")) << session_->screenText();
+}
+
 TEST_F(LineInput, CursorShapeFollowsTheMode) {
   EXPECT_TRUE(session_->cursorVisible());
   EXPECT_EQ(session_->cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
@@ -414,6 +416,33 @@ TEST(Terminal, APipedInputLeavesTheUsersCursorAsItIs) {
   EXPECT_EQ(out.find(" q"), std::string::npos) << "the cursor's style was set: " << testing::PrintToString(out);
   EXPECT_EQ(out.find("\x1b]12"), std::string::npos) << "the cursor's colour was set";
   EXPECT_EQ(out.find("\x1b]112"), std::string::npos) << "the cursor's colour was reset";
+}
+
+// The cursor is hidden only where the entry can show it again (civis and
+// cnorm both), and the emergency restore of a crash shows it only where
+// the entry has cnorm: TERM=ansi has neither, and an entry with civis
+// alone is never hidden.
+TEST(Terminal, TheCursorIsHiddenOnlyWhereItCanBeShownAgain) {
+  TempDirectory dir;
+  dir.write("civis-only.src", "kromatik-civis-only|civis without cnorm,\n\tcnorm@, use=xterm-256color,\n");
+  ASSERT_EQ(std::system(("tic -x -o " + dir.path() + "/terminfo " + dir.path() + "/civis-only.src").c_str()), 0);
+  const struct {
+    const char* term;
+    bool hides;
+  } cases[] = {{"xterm-256color", true}, {"ansi", false}, {"kromatik-civis-only", false}};
+  for (const auto& c : cases) {
+    Launch launch({"/?"}, dir.path());
+    launch.with("TERM", c.term).with("TERMINFO", dir.path() + "/terminfo");
+    TerminalSession session(launch);
+    ASSERT_TRUE(session.waitForRow(10, "Press any key to exit...")) << c.term << session.screenText();
+    session.settle();
+    const std::size_t before = session.output().size();
+    kill(session.pid(), SIGSEGV);
+    EXPECT_EQ(session.waitForExit(), 128 + SIGSEGV) << c.term;
+    const std::string& out = session.output();
+    EXPECT_EQ(out.find("\x1b[?25l") != std::string::npos, c.hides) << c.term;
+    EXPECT_EQ(out.find("\x1b[?25h", before) != std::string::npos, c.hides) << c.term << ": the crash's restore";
+  }
 }
 
 // The user's cursor comes back as it was: the style and the colour the
