@@ -26,10 +26,12 @@ namespace kromatik {
 namespace {
 
 constexpr int kCursorReplyWaitMs = 200;
-// How long after its questions the terminal's answers may still come: the
-// end waits for them until then, and not at all once that has passed (a
-// terminal that has not answered in that time answers nothing).
-constexpr int kLastAnswersWaitMs = 1000;
+// How long after its questions the terminal's answers may still come, over
+// a slow link too: until then an ESC waits for the rest of its sequence
+// while an answer is owed, and the end waits for the device attributes'
+// answer, which every terminal that answers anything sends, and last. A
+// terminal that has not answered in that time answers nothing.
+constexpr int kLastAnswersWaitMs = 5000;
 
 constexpr int kEndingWriteWaitMs = 100;
 

@@ -79,6 +79,13 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<Key>& keys) {
       if (byte >= 'A' && byte <= 'E') push(keys, functionKey(byte - 'A' + 1, 0));
       break;
     case State::kUtf8: utf8(byte, keys); break;
+    case State::kSkipString:
+      // An answer out of shape is dropped to its end (BEL, or ST: ESC and a
+      // backslash, or the eighth-bit 0x9C), or until nothing more comes in
+      // its wait.
+      if (byte == 7 || byte == 0x9C) state_ = State::kGround;
+      else if (byte == kEsc) state_ = State::kSkip;
+      break;
     case State::kSkip:
       // A dropped sequence ends at its final byte, or at an ESC, which
       // starts the next key.
@@ -111,6 +118,11 @@ void KeyDecoder::feed(const std::uint8_t* bytes, std::size_t count, std::vector<
 }
 
 void KeyDecoder::expire(std::vector<Key>& keys) {
+  if (state_ == State::kOsc && params_.size() >= 3) {  // an answer, from "12;" on: never keys
+    params_.clear();
+    state_ = State::kGround;
+    return;
+  }
   if (state_ == State::kOsc) {
     releaseOsc(keys);
     if (holding()) expire(keys);
@@ -139,6 +151,12 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<Key>& keys) {
     keys.push_back(Key::character(byte));
   } else if (!utf8_) {
     character(byte, keys);  // Latin-1
+  } else if (byte == 0x9B || byte == 0x90 || byte == 0x9D) {
+    // In UTF-8 no key sends a raw C1 byte: it is a terminal's eighth-bit
+    // CSI, DCS or OSC, an answer's start as its ESC form is.
+    params_.clear();
+    alt_ = false;
+    state_ = byte == 0x9B ? State::kCsi : byte == 0x90 ? State::kDcsStart : State::kOsc;
   } else if (utf8Stream_.feed(byte) == Utf8Stream::Step::kMore) {
     state_ = State::kUtf8;  // a byte that leads no character is dropped
   }
@@ -259,7 +277,7 @@ void KeyDecoder::dcsStart(std::uint8_t byte, std::vector<Key>& keys) {
 
 // The answer's text up to ESC \ (or BEL): "N q" is cursor style N.
 void KeyDecoder::dcs(std::uint8_t byte) {
-  if (byte == kEsc || byte == 7) {
+  if (byte == kEsc || byte == 7 || byte == 0x9C) {
     const std::string answer = params_.substr(3);
     const bool valid = params_[0] == '1';
     state_ = byte == kEsc ? State::kSkip : State::kGround;  // the '\\' of ESC \\ is dropped
@@ -274,13 +292,16 @@ void KeyDecoder::dcs(std::uint8_t byte) {
 }
 
 // ESC ] and then, byte by byte, the answer "12;rgb:R/G/B" up to BEL or
-// ESC \: the cursor colour. A byte that does not fit makes ESC ] what a key
-// sends (Alt+], no key of the PC's), and the bytes held go on as keys; so
-// typing is never swallowed, and nothing but that form is ever given back.
+// ESC \: the cursor colour. A byte that does not fit before "12;" makes
+// ESC ] what a key sends (Alt+], no key of the PC's), and the bytes held go
+// on as keys, so typing is never swallowed; from "12;" on it is an answer,
+// which no key sends: one out of shape (too long, garbage, never ended) is
+// dropped whole, never typed, and nothing but the right form is given back.
 void KeyDecoder::osc(std::uint8_t byte, std::vector<Key>& keys) {
   static constexpr std::string_view kAnswer = "12;rgb:";
+  static constexpr std::size_t kAnswerKnown = 3;  // "12;"
   const std::size_t at = params_.size();
-  const bool ends = byte == kEsc || byte == 7;
+  const bool ends = byte == kEsc || byte == 7 || byte == 0x9C;
   bool fits = at < kAnswer.size() ? byte == static_cast<std::uint8_t>(kAnswer[at])
                                   : ends || byte == '/' || std::isxdigit(byte);
   if (fits && ends) {
@@ -304,6 +325,11 @@ void KeyDecoder::osc(std::uint8_t byte, std::vector<Key>& keys) {
   }
   if (fits && !ends && at < kLongestSequence) {
     params_ += static_cast<char>(byte);
+    return;
+  }
+  if (at >= kAnswerKnown) {
+    params_.clear();
+    state_ = byte == 7 || byte == 0x9C ? State::kGround : byte == kEsc ? State::kSkip : State::kSkipString;
     return;
   }
   releaseOsc(keys);

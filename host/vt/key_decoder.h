@@ -73,7 +73,7 @@ class KeyDecoder {
 
  private:
   enum class State : std::uint8_t {
-    kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8, kSkip, kDcsStart, kDcs, kOsc
+    kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8, kSkip, kDcsStart, kDcs, kOsc, kSkipString
   };
 
   void ground(std::uint8_t byte, std::vector<Key>& keys);

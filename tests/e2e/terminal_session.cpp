@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -146,7 +148,7 @@ long cpuTicks(pid_t pid) {
 
 TerminalSession::TerminalSession(const Launch& launch)
     : rows_(launch.rows), columns_(launch.columns), answers_(launch.emulatorAnswers),
-      answerDelayMs_(launch.answerDelayMs) {
+      answerDelayMs_(launch.answerDelayMs), answerSplitMs_(launch.answerSplitMs) {
   if (!launch.backgroundErase) withoutErase_.emplace();
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
@@ -163,8 +165,17 @@ TerminalSession::TerminalSession(const Launch& launch)
       [](const char* bytes, size_t length, void* user) {
         auto* self = static_cast<TerminalSession*>(user);
         if (!self->answers_) return;
-        if (self->answerDelayMs_ > 0) {
-          self->lateAnswers_.emplace_back(nowMs() + self->answerDelayMs_, std::string(bytes, length));
+        if (self->answerDelayMs_ > 0 || self->answerSplitMs_ > 0) {
+          // A link delays bytes but never reorders them: nothing goes
+          // before what went into it earlier.
+          const auto queue = [&](long long due, std::string piece) {
+            if (!self->lateAnswers_.empty()) due = std::max(due, self->lateAnswers_.back().first);
+            self->lateAnswers_.emplace_back(due, std::move(piece));
+          };
+          const long long at = nowMs() + self->answerDelayMs_;
+          const std::size_t cut = self->answerSplitMs_ > 0 && length > 1 && bytes[0] == '\x1b' ? 1 : length;
+          queue(at, std::string(bytes, cut));
+          if (cut < length) queue(at + self->answerSplitMs_, std::string(bytes + cut, length - cut));
           return;
         }
         [[maybe_unused]] ssize_t n = write(self->master_, bytes, length);
@@ -333,6 +344,22 @@ std::optional<int> TerminalSession::waitForExit(int timeoutMs) {
     }
   }
   return status_;
+}
+
+std::string TerminalSession::leftForTheShell() {
+  for (const auto& [due, bytes] : lateAnswers_) [[maybe_unused]] ssize_t n = write(master_, bytes.data(), bytes.size());
+  lateAnswers_.clear();
+  const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (slave < 0) return "(the terminal could not be opened)";
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);  // what is queued, whole lines or not
+  tcsetattr(slave, TCSANOW, &raw);
+  std::string left;
+  char chunk[4096];
+  for (ssize_t n; (n = read(slave, chunk, sizeof chunk)) > 0;) left.append(chunk, static_cast<std::size_t>(n));
+  close(slave);
+  return left;
 }
 
 void TerminalSession::resize(int rows, int columns) {

@@ -40,6 +40,7 @@ struct Launch {
   int columns = 80;
   bool emulatorAnswers = true;  // the emulator's own answers to questions reach the program
   int answerDelayMs = 0;        // and come this late, as over a slow link
+  int answerSplitMs = 0;        // and each cut after its ESC, the rest this much later
   bool backgroundErase = true;  // the emulator erases with the background set (GNU screen does not)
 };
 
@@ -81,6 +82,11 @@ class TerminalSession {
 
   // The exit status once the program has ended, or nothing at the deadline.
   std::optional<int> waitForExit(int timeoutMs = 5000);
+  // Whether answers held back (answerDelayMs, answerSplitMs) are still to go.
+  bool answersPending() const { return !lateAnswers_.empty(); }
+  // After the program ended: the answers still held go now, and what the
+  // terminal holds unread is what the shell would read next.
+  std::string leftForTheShell();
   pid_t pid() const { return pid_; }
   // The terminal's own side, as a shell sets its modes through it.
   int masterFd() const { return master_; }
@@ -110,6 +116,7 @@ class TerminalSession {
   int columns_;
   bool answers_ = true;
   int answerDelayMs_ = 0;
+  int answerSplitMs_ = 0;
   std::optional<WithoutBackgroundErase> withoutErase_;
   std::vector<std::pair<long long, std::string>> lateAnswers_;  // due time (ms), bytes
   void sendDueAnswers();

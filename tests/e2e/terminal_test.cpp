@@ -362,8 +362,8 @@ TEST(Terminal, KeysAfterTheQuitReachTheShellOnceNoAnswerCanCome) {
   TerminalSession session(launch);
   ASSERT_TRUE(session.waitForRow(6, "?")) << session.screenText();
   ASSERT_TRUE(session.waitUntil([&] { return session.output().find("\x1b[c") != std::string::npos; }));
-  // Past the second in which answers may come, counted from the questions.
-  timespec pause{1, 200'000'000L};
+  // Past the five seconds in which answers may come, counted from the questions.
+  timespec pause{5, 200'000'000L};
   nanosleep(&pause, nullptr);
   session.send("QUIT\r");
   // Typed a moment later, as a user types on: read in a read of its own.
@@ -445,10 +445,46 @@ TEST(Terminal, TheCursorIsHiddenOnlyWhereItCanBeShownAgain) {
   }
 }
 
+// Over a slow link: answers that come more than a second after the
+// questions, each cut after its ESC and the rest 300 ms later, are still
+// answers, never keys: the entry typed after them is what was typed.
+TEST(Terminal, LateAnswersCutAfterTheirEscAreStillAnswers) {
+  TempDirectory dir;
+  Launch launch({}, dir.path());
+  launch.with("TERM", "xterm");
+  launch.answerDelayMs = 1200;
+  launch.answerSplitMs = 300;
+  TerminalSession session(launch);
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  ASSERT_TRUE(session.waitUntil([&] { return !session.answersPending(); }, 10000));
+  session.settle();
+  session.send("car.drv\r");
+  ASSERT_TRUE(session.waitForRow(4, "car.drv TurboLane driver file not found!")) << session.screenText();
+  session.send(" ");
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("quit\r");
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.leftForTheShell(), "");
+}
+
+// A quit typed before the answers came: the end waits for them (up to the
+// device attributes' answer, which comes last), so none reaches the shell.
+TEST(Terminal, AQuickQuitLeavesNoAnswerForTheShell) {
+  TempDirectory dir;
+  Launch launch({}, dir.path());
+  launch.with("TERM", "xterm");
+  launch.answerDelayMs = 1500;
+  TerminalSession session(launch);
+  ASSERT_TRUE(session.waitForRow(6, "?"));
+  session.send("QUIT\r");
+  EXPECT_EQ(session.waitForExit(10000), 0);
+  EXPECT_EQ(session.leftForTheShell(), "") << "the answers were left for the shell";
+}
+
 // The user's cursor comes back as it was: the style and the colour the
 // terminal answered, or, where it answers neither (nor the device
-// attributes that end the answers, which the end waits a second for), its
-// configured ones. Answers after the device attributes were asked by no one.
+// attributes that end the answers, which the end waits five seconds for),
+// its configured ones. Answers after the device attributes were asked by no one.
 TEST(Terminal, TheCursorsOwnStyleAndColourComeBack) {
   TempDirectory dir;
   for (const bool answers : {true, false}) {
@@ -465,7 +501,7 @@ TEST(Terminal, TheCursorsOwnStyleAndColourComeBack) {
       session.send("\x1bP1$r2 q\x1b\\\x1b]12;rgb:0000/0000/0000\x07");  // asked by no one
     }
     session.send("quit\r");
-    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(session.waitForExit(10000), 0);  // without answers, the end waits out their time
     const std::string end = session.output().substr(session.output().rfind("quit"));
     if (answers) {
       EXPECT_NE(end.find("\x1b[4 q"), std::string::npos) << testing::PrintToString(end);

@@ -74,11 +74,20 @@ TEST(KeyDecoder, AnswersAboutTheCursorAreReplies) {
       {"\x1bP0$r2 q\x1b\\", {}, {}},
       {"\x1b]12;rgb:ffff/0000/0000\x07", {{Kind::kCursorColour, 0, "rgb:ffff/0000/0000"}}, {}},
       {"\x1b]12;rgb:ff/00/aa\x1b\\a", {{Kind::kCursorColour, 0, "rgb:ff/00/aa"}}, {chr('a')}},
-      // Anything else after ESC ] was Alt+] (no key) and typing, which goes on.
-      {"\x1b]12;rgb:ff/00\x07", {}, {chr('1'), chr('2'), chr(';'), chr('r'), chr('g'), chr('b'), chr(':'), chr('f'),
-                                     chr('f'), chr('/'), chr('0'), chr('0'), chr(7)}},
-      {"\x1b]12;red", {}, {chr('1'), chr('2'), chr(';'), chr('r'), chr('e'), chr('d')}},
+      // From "12;" on, ESC ] is an answer, which no key sends: one out of
+      // shape (garbage, too long, never ended) is dropped whole, and the
+      // keys after its end go on.
+      {"\x1b]12;rgb:ff/00\x07", {}, {}},
+      {"\x1b]12;red", {}, {}},
+      {"\x1b]12;rgb:ff/00/xx\x07q", {}, {chr('q')}},
+      {"\x1b]12;rgb:ffff/0000/ffff/0000/0000/0000/0000/0000/0000/0000/0000/0000/0000/0000/0000/0000\x1b\\q", {},
+       {chr('q')}},
+      // Before it, what is held was Alt+] (no key) and typing, which goes on.
       {"\x1b]car.drv\r", {}, {chr('c'), chr('a'), chr('r'), chr('.'), chr('d'), chr('r'), chr('v'), chr(13)}},
+      // Eighth-bit answers, which no key sends in UTF-8.
+      {"\x9b?64;1;2c", {{Kind::kDeviceAttributes, 0, {}}}, {}},
+      {"\x90" "1$r2 q\x9c", {{Kind::kCursorStyle, 2, {}}}, {}},
+      {"\x9d" "12;rgb:ffff/0000/0000\x9cz", {{Kind::kCursorColour, 0, "rgb:ffff/0000/0000"}}, {chr('z')}},
       {"\x1b]1\x1b[D", {}, {chr('1'), ext(scan::kLeft)}},
       {"\x1b\x1b]x", {}, {chr(27), chr('x')}},  // Esc, then Alt+] (no key) and x
       // The device attributes that end the answers, as xterm and libvterm give them.
