@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <sstream>
@@ -215,6 +216,19 @@ inline std::string identityOf(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return "";
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+// Files named f00.drv, f01.drv ... (with that many digits), each holding
+// bytes; their names.
+inline std::vector<std::string> makeFiles(const TempDirectory& dir, int count, const std::string& bytes, int digits = 2) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%0*d.drv", digits, i);
+    dir.write(name, bytes);
+    names.push_back(name);
+  }
+  return names;
 }
 
 inline std::vector<std::string> linesOf(const std::string& text) {

@@ -56,18 +56,6 @@ bool namespacesWork() {
   return run(dir, Batch().under({"unshare", "-mr", "sh", "-c", "mount -t tmpfs none /mnt && exec true"})).status == 0;
 }
 
-// Files named f00.drv, f01.drv ... each driver(); their names.
-std::vector<std::string> makeFiles(const TempDirectory& dir, int count) {
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "f%02d.drv", i);
-    dir.write(name, driver());
-    names.push_back(name);
-  }
-  return names;
-}
-
 // Each file is either as it was or wholly recoloured, and exactly the
 // recoloured ones have a whole line in the log.
 void expectOldOrNewWithLines(const TempDirectory& dir, const std::vector<std::string>& names, const std::string& output) {
@@ -104,7 +92,7 @@ TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
   };
   for (const auto& c : cases) {
     TempDirectory dir;
-    const std::vector<std::string> names = makeFiles(dir, 3);
+    const std::vector<std::string> names = makeFiles(dir, 3, driver());
     const Transcript t = run(dir, Batch({"--apply=J"}).files(names).failingWrites(c.fault));
     EXPECT_EQ(t.status, c.status) << c.fault << ": " << t.errors;
     expectOldOrNewWithLines(dir, names, t.output);
@@ -123,7 +111,7 @@ TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
 TEST(ScriptsTrust, ATerminateWhileTheLogIsFullStopsAfterTheFileInHand) {
   for (const char* format : {"--format=text", "--format=json"}) {
     TempDirectory dir;
-    const std::vector<std::string> names = makeFiles(dir, 99);
+    const std::vector<std::string> names = makeFiles(dir, 99, driver());
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
@@ -171,7 +159,7 @@ TEST(ScriptsTrust, ATerminateWhileTheLogIsFullStopsAfterTheFileInHand) {
 TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
   {
     TempDirectory dir;
-    const std::vector<std::string> names = makeFiles(dir, 2);
+    const std::vector<std::string> names = makeFiles(dir, 2, driver());
     const int full = open("/dev/full", O_WRONLY);
     const Transcript t = run(dir, Batch({"--apply=J", names[0], names[1]}).to(full));
     close(full);
@@ -182,7 +170,7 @@ TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
   }
   {
     TempDirectory dir;
-    const std::vector<std::string> names = makeFiles(dir, 2);
+    const std::vector<std::string> names = makeFiles(dir, 2, driver());
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     close(pipeFds[0]);  // the reader has gone, as after head -1
@@ -197,7 +185,7 @@ TEST(ScriptsTrust, AnOutputThatCannotBeWrittenStopsTheBatchBeforeTheFile) {
     // never start; the files of a group whose lines are not all out are
     // not written.
     TempDirectory dir;
-    const std::vector<std::string> names = makeFiles(dir, 40);
+    const std::vector<std::string> names = makeFiles(dir, 40, driver());
     Batch batch = Batch({"--apply=J"}).files(names);
     batch.fileSizeLimit = 600;
     const Transcript t = run(dir, batch);
@@ -422,7 +410,7 @@ TEST(ScriptsTrust, AStopSignalEndsAWaitForInputOrAReader) {
     }
   }
   TempDirectory dir;
-  const std::vector<std::string> names = makeFiles(dir, 99);
+  const std::vector<std::string> names = makeFiles(dir, 99, driver());
   int output[2];
   ASSERT_EQ(pipe(output), 0);
   fcntl(output[0], F_SETPIPE_SZ, 4096);

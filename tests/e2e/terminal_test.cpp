@@ -203,6 +203,22 @@ TEST(Terminal, AHangupIgnoredByTheParentStaysIgnored) {
   EXPECT_EQ(session.waitForExit(), 0);
 }
 
+namespace {
+
+// What a pseudo-terminal starts with, as the harness's does (read from
+// one of its own: the program may have changed the session's already).
+termios freshPtySettings() {
+  int master = -1, slave = -1;
+  termios settings{};
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return settings;
+  tcgetattr(slave, &settings);
+  close(master);
+  close(slave);
+  return settings;
+}
+
+}  // namespace
+
 TEST(Terminal, AFatalSignalStillRestoresTheTerminal) {
   TerminalSession session({{"/?"}});
   ASSERT_TRUE(session.waitForRow(10, "Press any key to exit..."));
@@ -235,14 +251,7 @@ TEST(Terminal, EveryEndingSignalLeavesThePtySettingsAsTheyWere) {
                {SIGSEGV, true},
                {SIGQUIT, true, "KROMATIK_TEST_SIGNAL_AT_TTY"},
                {SIGSEGV, true, "KROMATIK_TEST_SIGNAL_AT_TTY"}};
-  // What a pseudo-terminal starts with, as the harness's does (read from
-  // one of its own: the program may have changed the session's already).
-  int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(slave, &before), 0);
-  close(master);
-  close(slave);
+  const termios before = freshPtySettings();
   ASSERT_TRUE(before.c_lflag & ICANON);
   for (const auto& c : cases) {
     Launch launch({"/?"});
@@ -266,12 +275,7 @@ TEST(Terminal, EveryEndingSignalLeavesThePtySettingsAsTheyWere) {
 // A fault on an overflowed stack (a key read deep in a small stack) still
 // hands the terminal back: the fatal handlers have a stack of their own.
 TEST(Terminal, AnOverflowedStackStillRestoresTheTerminal) {
-  int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(slave, &before), 0);
-  close(master);
-  close(slave);
+  const termios before = freshPtySettings();
   Launch launch;
   launch.with("KROMATIK_TEST_OVERFLOW_AT_KEY", "a")
       .with("LD_PRELOAD", KROMATIK_EARLY_SIGNAL)

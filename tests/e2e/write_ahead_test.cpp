@@ -24,17 +24,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> makeFiles(const TempDirectory& dir, int count) {
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "f%03d.drv", i);
-    dir.write(name, driver());
-    names.push_back(name);
-  }
-  return names;
-}
-
 // Where, in the log, the line naming file ends (after its line end, or a
 // JSON object's closing brace); npos where none does.
 std::size_t lineEndOf(const std::string& log, const std::string& file) {
@@ -78,7 +67,7 @@ int expectEachWriteAfterItsSyncedLine(const std::string& record, const std::stri
 TEST(WriteAhead, EveryWriteFollowsASyncOfItsLine) {
   for (const char* format : {"--format=text", "--format=json"}) {
     TempDirectory dir, scratch;
-    const std::vector<std::string> names = makeFiles(dir, 150);
+    const std::vector<std::string> names = makeFiles(dir, 150, driver(), 3);
     const std::string applyRecord = scratch.path() + "/apply", restoreRecord = scratch.path() + "/restore";
     const Transcript applied = run(dir, Batch({"--apply=J", format}).files(names).recordingCalls(applyRecord));
     ASSERT_EQ(applied.status, 0) << applied.errors;
@@ -98,7 +87,7 @@ TEST(WriteAhead, EveryWriteFollowsASyncOfItsLine) {
 TEST(WriteAhead, ALineOutWhoseWriteNeverCameIsAlreadyAsItWas) {
   for (const char* format : {"text", "tsv", "json"}) {
     TempDirectory dir;
-    const std::vector<std::string> names = makeFiles(dir, 3);
+    const std::vector<std::string> names = makeFiles(dir, 3, driver(), 3);
     const Transcript killed = run(dir, Batch({"--apply=J", "--format="s + format}).files(names).failingWrites("2 kill"));
     ASSERT_EQ(killed.status, 128 + SIGKILL);
     EXPECT_EQ(dir.read(names[0]), kJeepDriver);
@@ -170,7 +159,7 @@ TEST(WriteAhead, EachLineNamesItsFileByItsIdentity) {
 // array: the log of arrays end to end is restored whole.
 TEST(WriteAhead, ALogOfSeveralRunsEndToEndIsRestoredWhole) {
   TempDirectory dir;
-  const std::vector<std::string> names = makeFiles(dir, 7);
+  const std::vector<std::string> names = makeFiles(dir, 7, driver(), 3);
   std::string list;
   for (const std::string& name : names) list += name + '\0';
   dir.write(".list", list);
@@ -258,7 +247,7 @@ TEST(WriteAhead, StandardStreamsAreTakenAsTheyAre) {
 // file of the group is written, nor any after it, and one line says why.
 TEST(WriteAhead, ALogThatCannotBeSyncedWritesNoFile) {
   TempDirectory dir;
-  const std::vector<std::string> names = makeFiles(dir, 3);
+  const std::vector<std::string> names = makeFiles(dir, 3, driver(), 3);
   const Transcript t = run(dir, Batch({"--apply=J"}).files(names).fault("KROMATIK_TEST_SYNC_OUT"));
   EXPECT_EQ(t.status, 1);
   EXPECT_EQ(t.errors, "kromatik: standard output: input/output error; stopped, f000.drv and the files after it not written\n");
@@ -270,7 +259,7 @@ TEST(WriteAhead, ALogThatCannotBeSyncedWritesNoFile) {
 TEST(WriteAhead, AGroupNeverRunsOutOfHandles) {
   if (kNoHandlesToSpare) GTEST_SKIP() << kNoHandlesToSpare;
   TempDirectory dir;
-  const std::vector<std::string> names = makeFiles(dir, 40);
+  const std::vector<std::string> names = makeFiles(dir, 40, driver(), 3);
   const Transcript t = run(dir, Batch({"--apply=J"}).files(names).withHandles(12));
   EXPECT_EQ(t.status, 0) << t.errors;
   for (const std::string& name : names) EXPECT_EQ(dir.read(name), kJeepDriver) << name;
@@ -280,7 +269,7 @@ TEST(WriteAhead, AGroupNeverRunsOutOfHandles) {
 // blocks: a terminate still ends a wait for a reader that stopped reading.
 TEST(WriteAhead, WithoutProcAStopEndsAWaitForTheReader) {
   TempDirectory dir;
-  const std::vector<std::string> names = makeFiles(dir, 300);
+  const std::vector<std::string> names = makeFiles(dir, 300, driver(), 3);
   int output[2];
   ASSERT_EQ(pipe(output), 0);
   fcntl(output[0], F_SETPIPE_SZ, 4096);

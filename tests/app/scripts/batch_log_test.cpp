@@ -69,15 +69,18 @@ void expectSame(const ApplyLine& got, const ApplyLine& wanted, const std::string
   EXPECT_EQ(got.identity, wanted.identity) << what;
 }
 
+// What a reader gives, kept.
+struct Collect final : LogSink {
+  explicit Collect(LogReading& r) : into(r) {}
+  void change(ApplyLine&& line) override { into.changes.push_back(std::move(line)); }
+  void refused(std::size_t line, std::string why) override { into.refused.push_back({line, std::move(why)}); }
+  LogReading& into;
+};
+
 // The log fed in parts of random sizes, as a pipe gives it.
 LogReading readInParts(const std::string& log, std::mt19937& random) {
   LogReading reading;
-  struct Sink final : LogSink {
-    explicit Sink(LogReading& r) : into(r) {}
-    void change(ApplyLine&& line) override { into.changes.push_back(std::move(line)); }
-    void refused(std::size_t line, std::string why) override { into.refused.push_back({line, std::move(why)}); }
-    LogReading& into;
-  } sink(reading);
+  Collect sink(reading);
   ApplyLogReader reader(sink);
   for (std::size_t at = 0; at < log.size();) {
     const std::size_t part = std::min<std::size_t>(log.size() - at, 1 + random() % (random() % 4 == 0 ? 3 : 200));
@@ -253,12 +256,7 @@ TEST(BatchLog, ALineTooLongIsRefusedAndTheRestRead) {
   const std::string good = "b.drv  #030201/#060504 -> #00503C/#AAA078\n";
   for (const char first : {'a', '['}) {
     LogReading reading;
-    struct Sink final : LogSink {
-      explicit Sink(LogReading& r) : into(r) {}
-      void change(ApplyLine&& line) override { into.changes.push_back(std::move(line)); }
-      void refused(std::size_t line, std::string why) override { into.refused.push_back({line, std::move(why)}); }
-      LogReading& into;
-    } sink(reading);
+    Collect sink(reading);
     ApplyLogReader reader(sink);
     reader.feed(good);
     const std::string part(1 << 20, first);
