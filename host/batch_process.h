@@ -39,6 +39,10 @@ class BatchProcess {
   // that has them; where forced, whatever it is (24-bit where COLORTERM
   // says so, else the 256-colour cube).
   virtual ColourDepth outputColours(bool forced) = 0;
+  // Whether text for a person (names in the text format and in messages)
+  // may hold UTF-8: where the locale's character set is, or the output
+  // goes to a console that shows any character.
+  virtual bool textIsUtf8() = 0;
   // Writes to standard error as far as it can.
   virtual void writeErr(std::string_view bytes) = 0;
   // The names a pattern with '*' or '?' matches in its folder, sorted, as

@@ -44,6 +44,7 @@ class StandardStreams final : public BatchOutput {
   }
   bool outputOpen(std::string& why) override { return process_.outputOpen(why); }
   ColourDepth outputColours(bool forced) override { return process_.outputColours(forced); }
+  bool textIsUtf8() override { return process_.textIsUtf8(); }
   std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) override {
     return process_.openInput(path, why);
   }
@@ -84,7 +85,7 @@ int runScripted(const ProgramArguments& given) {
   StandardStreams streams(*host.process);
   ParsedCommand parsed = parseBatchCommand(given.arguments);
   if (!parsed.command) {
-    streams.err("kromatik: " + plainName(parsed.problem) + " (see kromatik --help)\n");
+    streams.err("kromatik: " + plainName(parsed.problem, streams.textIsUtf8()) + " (see kromatik --help)\n");
     return kUsageError;
   }
   std::deque<std::string> matches;

@@ -25,6 +25,8 @@ class BatchOutput {
   virtual void err(std::string_view text) = 0;
   // Whether standard output is open for writing at all; false with why.
   virtual bool outputOpen(std::string& why) = 0;
+  // Whether the locale's character set is UTF-8 (see BatchProcess).
+  virtual bool textIsUtf8() = 0;
   // The colours it shows swatches in (see BatchProcess::outputColours).
   virtual ColourDepth outputColours(bool forced) = 0;
   // A file, or standard input for "-", to be read a part at a time (see

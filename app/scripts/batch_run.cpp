@@ -87,8 +87,8 @@ class Listing {
     ++count_;
   }
   // A file's line, made in the one format asked for.
-  void line(const ApplyLine& line, std::size_t width, ColourDepth swatches) {
-    item(format_ == Format::kText ? textApplyLine(line, width, swatches) : std::string(),
+  void line(const ApplyLine& line, std::size_t width, ColourDepth swatches, Charset charset) {
+    item(format_ == Format::kText ? textApplyLine(line, width, swatches, charset) : std::string(),
          format_ == Format::kTsv ? tsvApplyLine(line) : std::string(),
          format_ == Format::kJson ? jsonApplyObject(line) : std::string());
   }
@@ -129,16 +129,19 @@ void list(const BatchCommand& command, BatchOutput& output) {
 
 // How wide the text format's name column is: the longest name's
 // columns, up to a limit past which a name runs into its columns.
-std::size_t nameColumns(std::string_view name) {
+std::size_t nameColumns(std::string_view name, Charset charset) {
   constexpr std::size_t kWidest = 40;
-  return std::min(kWidest, textNameWidth(name));
+  return std::min(kWidest, textNameWidth(name, charset));
 }
 
-std::size_t nameWidth(const std::vector<std::string_view>& names) {
+std::size_t nameWidth(const std::vector<std::string_view>& names, Charset charset) {
   std::size_t width = 0;
-  for (const std::string_view name : names) width = std::max(width, nameColumns(name));
+  for (const std::string_view name : names) width = std::max(width, nameColumns(name, charset));
   return width;
 }
+
+// Names for a person's eyes, quoted by the locale's character set.
+Charset textCharset(BatchOutput& output) { return output.textIsUtf8() ? Charset::kUtf8 : Charset::kAscii; }
 
 std::string lengthReason(const DriverFileState& state) {
   return "not 96 bytes (it has " + std::to_string(state.length) + ")";
@@ -161,7 +164,7 @@ class FileBatch {
  public:
   FileBatch(const BatchCommand& command, DriverFiles& files, BatchOutput& output)
       : command_(command), files_(files), output_(output), listing_(command.format, output),
-        swatches_(swatchesFor(command, output)) {}
+        swatches_(swatchesFor(command, output)), charset_(textCharset(output)) {}
 
   // The files of a batch one at a time, nothing after the last; whether
   // the next can be had without waiting; and the text's name column, as
@@ -186,7 +189,7 @@ class FileBatch {
         const std::string p = hexColour(primary), s = hexColour(secondary);
         const ColorScheme* scheme = schemeOf(primary, secondary);
         const std::string key = scheme ? keyText(*scheme) : "", schemeName = scheme ? std::string(scheme->displayName) : "";
-        listing_.item(textNameColumn(path, width_) + "  " + textColour(primary, swatches_) + "  " +
+        listing_.item(textNameColumn(path, width_, charset_) + "  " + textColour(primary, swatches_) + "  " +
                           textColour(secondary, swatches_) + "  " + (scheme ? key + " " + schemeName : "-"),
                       tsvField(path) + "\t" + p + "\t" + s + "\t" + key + "\t" + schemeName + "\tok",
                       "{" + jsonFileFields(path) + ", \"primary\": " + jsonString(p) + ", \"secondary\": " + jsonString(s) +
@@ -240,7 +243,7 @@ class FileBatch {
         plan.files([&](const std::string& path) { return files_.identify(path); });
     std::vector<std::string_view> names;
     for (const RestorePlan::File& file : planned) names.push_back(plan.name(file.names.front()));
-    width_ = nameWidth(names);
+    width_ = nameWidth(names, charset_);
     for (const RestorePlan::File& file : planned) {
       if (output_.stopAsked()) break;
       const std::string& path = plan.name(file.names.front());
@@ -277,7 +280,7 @@ class FileBatch {
       if (colours == now) {
         if (already) {
           const ApplyLine line{path, pairOf(now), pairOf(now), false, true, state.identity};
-          listing_.line(line, width_, swatches_);
+          listing_.line(line, width_, swatches_, charset_);
         }
         continue;
       }
@@ -296,7 +299,7 @@ class FileBatch {
     std::string said = "kromatik: standard output: " + failure.reason + "; stopped";
     const std::string& first = group_.empty() ? current_ : group_.firstPath();
     if (command_.action != BatchCommand::Action::kShow && !first.empty() && !command_.dryRun)
-      said += ", " + shellQuoted(first) + " and the files after it not written";
+      said += ", " + shellQuoted(first, charset_) + " and the files after it not written";
     output_.err(said + "\n");
     return kSomeFailed;
   }
@@ -340,12 +343,12 @@ class FileBatch {
   void announce(const std::string& path, const ColourBytes& before, const ColourBytes& after,
                 const std::optional<FileIdentity>& identity) {
     const ApplyLine line{path, pairOf(before), pairOf(after), !command_.dryRun, false, identity};
-    listing_.line(line, width_, swatches_);
+    listing_.line(line, width_, swatches_, charset_);
   }
 
   void failed(const std::string& path, const std::string& reason) {
     status_ = kSomeFailed;
-    output_.err("kromatik: " + shellQuoted(path) + ": " + reason + "\n");
+    output_.err("kromatik: " + shellQuoted(path, charset_) + ": " + reason + "\n");
     const int empty = command_.action == BatchCommand::Action::kShow ? 4 : 2;
     if (command_.format != Format::kText)
       listing_.item({}, tsvFailureLine(path, empty, reason), "{" + jsonFileFields(path) + ", \"error\": " + jsonString(reason) + "}");
@@ -364,6 +367,7 @@ class FileBatch {
   BatchOutput& output_;
   Listing listing_;
   ColourDepth swatches_;  // beside the colours in text
+  Charset charset_;       // of the names in text and in messages
   std::size_t width_ = 0;
   std::string current_;  // the file in hand
   WriteGroup group_;
@@ -395,7 +399,8 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
   }
   const std::string_view from = command.action == BatchCommand::Action::kRestore ? command.restoreLog
                                                                                   : command.filesFrom.value_or("");
-  const std::string aboutFrom = "kromatik: " + shellQuoted(from) + ": ";  // what is said of the list or log
+  const Charset charset = textCharset(output);
+  const std::string aboutFrom = "kromatik: " + shellQuoted(from, charset) + ": ";  // what is said of the list or log
   std::unique_ptr<InputStream> input;
   if (!from.empty() && !(input = output.openInput(from, why))) {
     output.err(aboutFrom + why + "\n");
@@ -425,7 +430,7 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
     };
     if (!input) {
       std::size_t at = 0;
-      return run(nameWidth(command.files), [&]() -> std::optional<std::string> {
+      return run(nameWidth(command.files, charset), [&]() -> std::optional<std::string> {
         if (at == command.files.size()) return std::nullopt;
         return std::string(command.files[at++]);
       }, [] { return true; });
@@ -434,7 +439,7 @@ int runOnFiles(const BatchCommand& command, DriverFiles& files, BatchOutput& out
     // read ahead need.
     NameList names(*input);
     std::size_t width = 0;
-    names.eachNameAhead([&](std::string_view name) { width = std::max(width, nameColumns(name)); });
+    names.eachNameAhead([&](std::string_view name) { width = std::max(width, nameColumns(name, charset)); });
     const int status = run(width, [&] { return names.next(); }, [&] { return names.nameAtHand(); });
     return names.failure().empty() ? status : readFailed(names.failure());
   } catch (const OutputFailure& failure) {

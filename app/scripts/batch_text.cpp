@@ -6,18 +6,18 @@
 
 namespace kromatik {
 
-std::string plainName(std::string_view name) {
+std::string plainName(std::string_view name, bool utf8) {
   std::string out;
   out.reserve(name.size());
   while (!name.empty()) {
     char32_t code = 0;
-    std::size_t length = utf8Character(name, code);
+    std::size_t length = utf8 ? utf8Character(name, code) : 0;
     if (length == 0) {
       // A stray byte: as an 8-bit terminal would read it.
       length = 1;
       code = static_cast<unsigned char>(name.front());
     }
-    if (!shownAsItIs(code))
+    if (!shownAsItIs(code) || (!utf8 && code >= 0x80))
       out += '?';
     else
       out.append(name.substr(0, length));

@@ -13,7 +13,8 @@ namespace kromatik {
 // C1 control encoded as UTF-8 (U+0080 to U+009F), U+FEFF, and a byte 0x80
 // to 0x9F that is no part of a UTF-8 character (which an 8-bit terminal
 // takes as C1). So no tab or line end either. Other bytes stay as they are.
-std::string plainName(std::string_view name);
+// Where the locale is not UTF-8 every byte beyond ASCII is '?' too.
+std::string plainName(std::string_view name, bool utf8 = true);
 
 // The text as a JSON string, quotes included: valid UTF-8 kept, controls
 // escaped, each byte that is not part of a UTF-8 character as U+FFFD.

@@ -16,9 +16,10 @@ constexpr std::string_view kSpecialInDoubleQuotes = "\"$\\`!";
 constexpr std::string_view kEscapeLetters = "abtnvfr";
 
 // The characters of a name: each a printable character, or a byte to
-// escape (a control in any encoding, or a byte of no UTF-8 character).
+// escape (a control in any encoding, or a byte of no UTF-8 character, or,
+// in a locale that is not UTF-8, any byte beyond ASCII).
 template <typename Visit>
-void forEachPart(std::string_view name, Visit visit) {
+void forEachPart(std::string_view name, Visit visit, Charset charset = Charset::kUtf8) {
   while (!name.empty()) {
     const auto byte = static_cast<unsigned char>(name.front());
     if (byte >= 0x20 && byte < 0x7F) {  // most of every name: no decoding
@@ -27,7 +28,7 @@ void forEachPart(std::string_view name, Visit visit) {
       continue;
     }
     char32_t code = 0;
-    std::size_t length = utf8Character(name, code);
+    std::size_t length = charset == Charset::kUtf8 ? utf8Character(name, code) : 0;
     const bool printable = length > 0 && shownAsItIs(code);
     if (!printable && length == 0) length = 1;
     visit(name.substr(0, length), printable);
@@ -42,7 +43,7 @@ constexpr std::array<bool, 128> kSpecialTable = [] {
   return table;
 }();
 
-bool needsQuotes(std::string_view name) {
+bool needsQuotes(std::string_view name, Charset charset) {
   if (name.empty() || name.front() == '#' || name.front() == '~') return true;
   // Most names are printable ASCII: a look at a table a byte.
   static constexpr std::array<std::uint8_t, 256> kKind = [] {  // 0 plain, 1 special, 2 beyond printable ASCII
@@ -55,9 +56,12 @@ bool needsQuotes(std::string_view name) {
   for (std::uint8_t kind; ascii < name.size() && (kind = kKind[static_cast<unsigned char>(name[ascii])]) != 2; ++ascii)
     if (kind == 1) return true;
   bool needs = false;
-  forEachPart(name.substr(ascii), [&](std::string_view part, bool printable) {
-    needs = needs || !printable || (part.size() == 1 && kSpecialTable[static_cast<unsigned char>(part.front())]);
-  });
+  forEachPart(
+      name.substr(ascii),
+      [&](std::string_view part, bool printable) {
+        needs = needs || !printable || (part.size() == 1 && kSpecialTable[static_cast<unsigned char>(part.front())]);
+      },
+      charset);
   return needs;
 }
 
@@ -136,17 +140,22 @@ std::optional<std::string> unquoted(std::string_view word) {
 
 }  // namespace
 
-std::string shellQuoted(std::string_view name) {
-  if (!needsQuotes(name)) return std::string(name);
+std::string shellQuoted(std::string_view name, Charset charset) {
+  if (!needsQuotes(name, charset)) return std::string(name);
   bool plainOtherwise = true;  // printable, nothing special inside double quotes
-  forEachPart(name, [&](std::string_view part, bool printable) {
-    plainOtherwise =
-        plainOtherwise && printable && (part.size() > 1 || kSpecialInDoubleQuotes.find(part.front()) == std::string_view::npos);
-  });
+  forEachPart(
+      name,
+      [&](std::string_view part, bool printable) {
+        plainOtherwise = plainOtherwise && printable &&
+                         (part.size() > 1 || kSpecialInDoubleQuotes.find(part.front()) == std::string_view::npos);
+      },
+      charset);
   if (plainOtherwise && name.find('\'') != std::string_view::npos) return "\"" + std::string(name) + "\"";
   std::string out = "'";
   bool escaping = false;  // inside $'...' rather than '...'
-  forEachPart(name, [&](std::string_view part, bool printable) {
+  forEachPart(
+      name,
+      [&](std::string_view part, bool printable) {
     if (!printable) {
       if (!escaping) out += "'$'";
       escaping = true;
@@ -161,7 +170,8 @@ std::string shellQuoted(std::string_view name) {
     if (escaping) out += "''";
     escaping = false;
     out.append(part);
-  });
+      },
+      charset);
   out += '\'';
   return out;
 }
@@ -169,7 +179,7 @@ std::string shellQuoted(std::string_view name) {
 std::optional<std::string> takeShellQuoted(std::string_view& text) {
   // Most names need no quotes: such a word is its own name.
   const std::string_view plain = text.substr(0, text.find(' '));
-  if (!plain.empty() && !needsQuotes(plain)) {
+  if (!plain.empty() && !needsQuotes(plain, Charset::kUtf8)) {
     text.remove_prefix(plain.size());
     return std::string(plain);
   }
@@ -178,7 +188,7 @@ std::optional<std::string> takeShellQuoted(std::string_view& text) {
   const std::string_view word = text.substr(0, end);
   std::optional<std::string> name = unquoted(word);
   // Only the one spelling: a word written otherwise is no name of ours.
-  if (!name || shellQuoted(*name) != word) return std::nullopt;
+  if (!name || (shellQuoted(*name) != word && shellQuoted(*name, Charset::kAscii) != word)) return std::nullopt;
   text.remove_prefix(end);
   return name;
 }

@@ -7,16 +7,24 @@
 // control byte) and can be pasted into a shell. Written and read here.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kromatik {
 
-std::string shellQuoted(std::string_view name);
+// The character set of the locale in force: in one that is not UTF-8 (C,
+// POSIX) a byte above 0x7F is no character a terminal shows, and a
+// terminal that reads 8-bit controls would act on some (0x9B is CSI): each
+// is escaped, as ls escapes it there.
+enum class Charset : std::uint8_t { kUtf8, kAscii };
+
+std::string shellQuoted(std::string_view name, Charset charset = Charset::kUtf8);
 
 // The name that the word at the start of text quotes, where the word is
-// exactly what shellQuoted writes for it; the word is taken off text (up to
+// exactly what shellQuoted writes for it in either character set (a log
+// written in one locale is read in any); the word is taken off text (up to
 // the blank or the end that ends it). Nothing for any other word.
 std::optional<std::string> takeShellQuoted(std::string_view& text);
 

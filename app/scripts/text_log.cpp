@@ -21,10 +21,10 @@ bool takeSuffix(std::string_view& line, std::string_view suffix) {
 
 }  // namespace
 
-std::size_t textNameWidth(std::string_view name) { return displayWidth(shellQuoted(name)); }
+std::size_t textNameWidth(std::string_view name, Charset charset) { return displayWidth(shellQuoted(name, charset)); }
 
-std::string textNameColumn(std::string_view name, std::size_t width) {
-  std::string shown = shellQuoted(name);
+std::string textNameColumn(std::string_view name, std::size_t width, Charset charset) {
+  std::string shown = shellQuoted(name, charset);
   const std::size_t used = displayWidth(shown);
   if (used < width) shown.append(width - used, ' ');
   return shown;
@@ -38,11 +38,11 @@ std::string textColour(const RgbTriple& colour, ColourDepth swatches) {
   return text + "  \x1b[49m";  // two cells of the colour, then the terminal's own background
 }
 
-std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth swatches) {
+std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth swatches, Charset charset) {
   const auto pair = [&](const ColourPair& p) {
     return textColour(p.primary, swatches) + "/" + textColour(p.secondary, swatches);
   };
-  std::string text = textNameColumn(line.file, width) + "  " + pair(line.before) + std::string(kArrow) + pair(line.after);
+  std::string text = textNameColumn(line.file, width, charset) + "  " + pair(line.before) + std::string(kArrow) + pair(line.after);
   if (line.already) return text + std::string(kAlready);
   if (!line.written) return text + std::string(kDryRun);
   // Which file it was, for a restore to check; a line for a terminal's eyes goes without.

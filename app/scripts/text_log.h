@@ -11,14 +11,15 @@
 #include <string_view>
 
 #include "app/scripts/batch_log.h"
+#include "app/scripts/shell_quote.h"
 #include "core/terminal_traits.h"
 
 namespace kromatik {
 
 // The columns the name takes in the name column.
-std::size_t textNameWidth(std::string_view name);
+std::size_t textNameWidth(std::string_view name, Charset charset = Charset::kUtf8);
 // The name as the column shows it, padded to width.
-std::string textNameColumn(std::string_view name, std::size_t width);
+std::string textNameColumn(std::string_view name, std::size_t width, Charset charset = Charset::kUtf8);
 
 // A colour as text shows it: #RRGGBB, with a swatch of it after where the
 // output shows colours.
@@ -26,7 +27,8 @@ std::string textColour(const RgbTriple& colour, ColourDepth swatches);
 
 // The line --apply writes; with swatches beside the colours where asked
 // (the line is then for a terminal, not for --restore).
-std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth swatches = ColourDepth::kNone);
+std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth swatches = ColourDepth::kNone,
+                          Charset charset = Charset::kUtf8);
 LogLine readTextApplyLine(std::string_view line);
 
 }  // namespace kromatik

@@ -13,6 +13,7 @@
 
 #include "host/errno_words.h"
 #include "host/posix/colour_depth.h"
+#include "host/posix/locale_charset.h"
 #include "host/posix/posix_signals.h"
 
 namespace kromatik {
@@ -194,6 +195,8 @@ std::unique_ptr<InputStream> PosixBatchProcess::openInput(std::string_view path,
   }
   return std::make_unique<PosixInputStream>(fd);
 }
+
+bool PosixBatchProcess::textIsUtf8() { return localeIsUtf8(); }
 
 bool PosixBatchProcess::stopAsked() { return stopSignalCame(); }
 

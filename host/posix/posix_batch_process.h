@@ -18,6 +18,7 @@ class PosixBatchProcess final : public BatchProcess {
   ColourDepth outputColours(bool forced) override;
   std::unique_ptr<InputStream> openInput(std::string_view path, std::string& why) override;
   void writeErr(std::string_view bytes) override;
+  bool textIsUtf8() override;
   // The shell expands patterns; a name is the name as given.
   std::vector<std::string> namesMatching(std::string_view pattern) override { return {std::string(pattern)}; }
   bool stopAsked() override;

@@ -19,6 +19,7 @@
 #include "core/ascii.h"
 #include "host/posix/posix_signals.h"
 #include "host/posix/colour_depth.h"
+#include "host/posix/locale_charset.h"
 #include "host/posix/terminal_description.h"
 
 namespace kromatik {
@@ -56,20 +57,6 @@ long long monotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-// The character set of the locale in force, read from the environment as
-// setlocale would find it, without loading the locale's files.
-bool localeIsUtf8() {
-  const char* name = nullptr;
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    name = std::getenv(variable);
-    if (name && *name) break;
-  }
-  if (!name) return false;
-  std::string lower(name);
-  for (char& c : lower) c = lowerCase(c);  // not the C library's: its table is a page more to touch at start
-  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
 // Whether two descriptors are on one terminal: then what is asked on one

@@ -18,6 +18,8 @@ class WindowsBatchProcess final : public BatchProcess {
   // The console shows no swatches; forced, the 256-colour cube.
   ColourDepth outputColours(bool forced) override { return forced ? ColourDepth::k256 : ColourDepth::kNone; }
   void writeErr(std::string_view bytes) override;
+  // A console shows any character, and files and pipes get UTF-8.
+  bool textIsUtf8() override { return true; }
   std::vector<std::string> namesMatching(std::string_view pattern) override;
   bool stopAsked() override;
   void endAsAsked() override;

@@ -526,3 +526,31 @@ TEST(ScriptsTrust, OutOfHandlesSaysSo) {
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// In a locale that is not UTF-8 no byte beyond ASCII of a name reaches
+// the terminal, on standard output or in a message (a Latin-1 terminal
+// takes 9b 32 4a for CSI 2 J and clears its screen); the text log so
+// written restores the same files in a UTF-8 locale.
+TEST(ScriptsTrust, ANameInALocaleWithoutUtf8IsEscapedByteByByte) {
+  TempDirectory dir;
+  const std::string clears = "x\xc3\x9b" "2J.drv", accented = "caf\xc3\xa9.drv";
+  dir.write(clears, driver());
+  dir.write(accented, driver());
+  for (const char* locale : {"C", "POSIX"}) {
+    const Transcript shown = run(dir, Batch({"--show", clears, "n\xc3\xa9.drv"}).with("LC_ALL", locale));
+    EXPECT_EQ(shown.output, "'x'$'\\303\\233''2J.drv'  #030201  #060504  -\n") << locale;
+    EXPECT_EQ(shown.errors, "kromatik: 'n'$'\\303\\251''.drv': no such file\n") << locale;
+  }
+  const Transcript applied = run(dir, Batch({"--apply=J", clears, accented}).with("LC_ALL", "C"));
+  ASSERT_EQ(applied.status, 0) << applied.errors;
+  for (const char c : applied.output) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << applied.output;
+  dir.write(".log", applied.output);
+  const Transcript restored = run(dir, Batch({"--restore=.log"}).with("LC_ALL", "C.UTF-8"));
+  EXPECT_EQ(restored.status, 0) << restored.errors;
+  EXPECT_EQ(dir.read(clears), driver());
+  EXPECT_EQ(dir.read(accented), driver());
+}
+
+}  // namespace kromatik::e2e

@@ -50,6 +50,24 @@ TEST(ShellQuote, AsLsQuotesAndReadBack) {
     EXPECT_EQ(*back, c.name);
     EXPECT_EQ(line, "  rest") << c.quoted;
   }
+  // In a locale that is not UTF-8 every byte beyond ASCII is escaped, as
+  // ls escapes it there: a terminal that reads 8-bit controls would take
+  // 0x9B for CSI. A log so written is read back in any locale.
+  const struct {
+    std::string name, quoted;
+  } ascii[] = {
+      {"x\xc3\x9b" "2J.drv", "'x'$'\\303\\233''2J.drv'"},
+      {"caf\xc3\xa9.drv", "'caf'$'\\303\\251''.drv'"},
+      {"plain.drv", "plain.drv"},
+  };
+  for (const auto& c : ascii) {
+    EXPECT_EQ(shellQuoted(c.name, Charset::kAscii), c.quoted) << c.name;
+    for (const char byte : shellQuoted(c.name, Charset::kAscii)) EXPECT_LT(static_cast<unsigned char>(byte), 0x80) << c.name;
+    std::string_view line = c.quoted;
+    const std::optional<std::string> back = takeShellQuoted(line);
+    ASSERT_TRUE(back) << c.quoted;
+    EXPECT_EQ(*back, c.name);
+  }
   // Another spelling of the same name is no name of ours.
   for (const std::string_view other : {"'plain.drv'", "a\\ b", "$'a'", "\"a b\"", "'a"}) {
     std::string_view line = other;
