@@ -23,8 +23,12 @@ constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr bool isControlCode(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
 // Whether the scripts' output may show a character as it is: no control,
-// and no U+FEFF, which at a log's start a reader takes for its mark.
-constexpr bool shownAsItIs(char32_t code) { return !isControlCode(code) && code != kByteOrderMark; }
+// no U+FEFF, which at a log's start a reader takes for its mark, and
+// neither line nor paragraph separator (U+2028, U+2029), which some
+// terminals and editors take for a line end.
+constexpr bool shownAsItIs(char32_t code) {
+  return !isControlCode(code) && code != kByteOrderMark && code != 0x2028 && code != 0x2029;
+}
 
 // Bytes in, characters out: feed each byte; kCharacter hands over code(),
 // kBroken says the sequence held so far is no character (the byte that

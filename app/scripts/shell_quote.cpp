@@ -1,6 +1,7 @@
 #include "app/scripts/shell_quote.h"
 
 #include <array>
+#include <cctype>
 
 #include "core/utf8.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 // Characters a shell would take as something other than themselves.
 constexpr std::string_view kSpecial = " !\"$&'()*;<=>?[\\^`|";
-// Special inside double quotes.
-constexpr std::string_view kSpecialInDoubleQuotes = "\"$\\`!";
 // The letters of $'...' for bytes 7 to 13; every other byte is octal.
 constexpr std::string_view kEscapeLetters = "abtnvfr";
 
@@ -43,8 +42,22 @@ constexpr std::array<bool, 128> kSpecialTable = [] {
   return table;
 }();
 
+// Whether bash's brace expansion could change the name: braces around a
+// comma or a ".." (a{b,c} is two words, x{1..3} three), which ls leaves
+// bare. A lone brace is quoted as ls quotes it.
+bool bracesMatter(std::string_view name) {
+  if (name == "{" || name == "}") return true;
+  for (std::size_t open = name.find('{'); open != std::string_view::npos; open = name.find('{', open + 1)) {
+    const std::size_t close = name.find('}', open + 1);
+    if (close == std::string_view::npos) return false;
+    const std::string_view inside = name.substr(open + 1, close - open - 1);
+    if (inside.find(',') != std::string_view::npos || inside.find("..") != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 bool needsQuotes(std::string_view name, Charset charset) {
-  if (name.empty() || name.front() == '#' || name.front() == '~') return true;
+  if (name.empty() || name.front() == '#' || name.front() == '~' || bracesMatter(name)) return true;
   // Most names are printable ASCII: a look at a table a byte.
   static constexpr std::array<std::uint8_t, 256> kKind = [] {  // 0 plain, 1 special, 2 beyond printable ASCII
     std::array<std::uint8_t, 256> kinds{};
@@ -142,12 +155,21 @@ std::optional<std::string> unquoted(std::string_view word) {
 
 std::string shellQuoted(std::string_view name, Charset charset) {
   if (!needsQuotes(name, charset)) return std::string(name);
-  bool plainOtherwise = true;  // printable, nothing special inside double quotes
+  // Double quotes, as ls writes them, where beside its single quotes a
+  // name holds only letters, digits, blanks, characters beyond ASCII and
+  // "%+,-.:@]_" (and '#' or '~' in front): "it's", "a 'b"; with anything
+  // else, single quotes and '\'' for each single quote ('it'\''s;x').
+  constexpr std::string_view kWithinDoubleQuotes = " %+,-.:@]_'";
+  bool plainOtherwise = !bracesMatter(name);
+  bool first = true;
   forEachPart(
       name,
       [&](std::string_view part, bool printable) {
-        plainOtherwise = plainOtherwise && printable &&
-                         (part.size() > 1 || kSpecialInDoubleQuotes.find(part.front()) == std::string_view::npos);
+        const char c = part.front();
+        const bool fits = part.size() > 1 || std::isalnum(static_cast<unsigned char>(c)) ||
+                          kWithinDoubleQuotes.find(c) != std::string_view::npos || (first && (c == '#' || c == '~'));
+        plainOtherwise = plainOtherwise && printable && fits;
+        first = false;
       },
       charset);
   if (plainOtherwise && name.find('\'') != std::string_view::npos) return "\"" + std::string(name) + "\"";

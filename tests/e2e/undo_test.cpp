@@ -156,6 +156,50 @@ TEST(Undo, TextNamesAreQuotedAsLsQuotesThem) {
   EXPECT_EQ(ours, linesOf(listed.output));
 }
 
+// As ls quotes them too: a single quote among other shell characters (no
+// control beside it, as above), and, in the C locale, every byte beyond
+// ASCII escaped.
+TEST(Undo, QuotesAndTheCLocaleAsLsHasThem) {
+  const struct {
+    const char* locale;
+    std::vector<std::string> pieces;
+  } rounds[] = {
+      {"C.UTF-8", {"'", ";", " ", "&", "$", "=", "\xc3\xa9", "a", "b", ".drv"}},
+      {"C", {"\xc3\xa9", "\xe6\x97\xa5", "\xe9", "\x9b", " ", "$", "#", "~", "a", ".drv"}},
+  };
+  std::mt19937 random(11);
+  for (const auto& r : rounds) {
+    TempDirectory dir, lists;
+    for (int i = 0; i < 80; ++i) {
+      std::string name;
+      for (std::size_t n = 1 + random() % 5; n > 0; --n) name += r.pieces[random() % r.pieces.size()];
+      if (name != "." && name != "..") dir.write(name, driver());
+    }
+    std::vector<std::string> names;
+    DIR* folder = opendir(dir.path().c_str());
+    while (const dirent* entry = readdir(folder))
+      if (entry->d_name != "."s && entry->d_name != ".."s) names.push_back(entry->d_name);
+    closedir(folder);
+    const std::string list = lists.write("list", listOf(names));
+    const Transcript listed = run(dir, Batch().under({"env", "LC_ALL="s + r.locale, "sh", "-c",
+                                                      "ls -1AU --quoting-style=shell-escape | cat; : \"$0\""}));
+    ASSERT_EQ(listed.status, 0) << listed.errors;
+    const Transcript shown = run(dir, Batch({"--show", "--files0-from=" + list}).with("LC_ALL", r.locale));
+    ASSERT_EQ(shown.status, 0) << shown.errors;
+    std::vector<std::string> ours;
+    for (std::string line : linesOf(shown.output)) {
+      const std::string colours = "  #030201  #060504  -";
+      ASSERT_EQ(line.substr(line.size() - colours.size()), colours);
+      line.resize(line.size() - colours.size());
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      ours.push_back(line);
+    }
+    const std::vector<std::string> theirs = linesOf(listed.output);
+    ASSERT_EQ(ours.size(), theirs.size()) << r.locale;
+    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(ours[i], theirs[i]) << r.locale << ": " << names[i];
+  }
+}
+
 namespace {
 
 // A log made by --apply of each name in a folder of driver() files, then

@@ -28,6 +28,16 @@ TEST(ShellQuote, AsLsQuotesAndReadBack) {
       {"a=b", "'a=b'"},
       {"-a", "-a"},
       {"a%b+c,d:e@f]g{h}", "a%b+c,d:e@f]g{h}"},
+      // Not as ls: braces bash would expand are quoted.
+      {"a{b,c}.drv", "'a{b,c}.drv'"},
+      {"x{1..3}.drv", "'x{1..3}.drv'"},
+      {"{", "'{'"},
+      {"}", "'}'"},
+      // Double quotes only where a single quote is all that needs them.
+      {"it's;x.drv", "'it'\\''s;x.drv'"},
+      // The line and paragraph separators are escaped, as ls escapes them.
+      {"a\xe2\x80\xa8" "b", "'a'$'\\342\\200\\250''b'"},
+      {"\xe2\x80\xa9", "''$'\\342\\200\\251'"},
       {"\x01" "a", "''$'\\001''a'"},
       {"a\x7f", "'a'$'\\177'"},
       {"\xc2\x85x", "''$'\\302\\205''x'"},
