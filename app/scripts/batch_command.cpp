@@ -152,11 +152,28 @@ ParsedCommand parseBatchCommand(const std::vector<std::string>& arguments) {
         continue;
       }
       case kColor: {
-        // As GNU ls: alone it is always; its words and their other names.
+        // As GNU ls: alone it is always; its words and their other names,
+        // each shortened while it names one of the three (al, nev, a is none).
         const std::string_view when = optarg ? optarg : "always";
-        if (when == "always" || when == "yes" || when == "force") command.colour = BatchCommand::Colour::kAlways;
-        else if (when == "never" || when == "no" || when == "none") command.colour = BatchCommand::Colour::kNever;
-        else if (when == "auto" || when == "tty" || when == "if-tty") command.colour = BatchCommand::Colour::kAuto;
+        using Colour = BatchCommand::Colour;
+        static constexpr std::pair<std::string_view, Colour> kWords[] = {
+            {"always", Colour::kAlways}, {"yes", Colour::kAlways}, {"force", Colour::kAlways},
+            {"never", Colour::kNever},   {"no", Colour::kNever},   {"none", Colour::kNever},
+            {"auto", Colour::kAuto},     {"tty", Colour::kAuto},   {"if-tty", Colour::kAuto}};
+        std::optional<Colour> chosen;
+        bool ambiguous = false;
+        for (const auto& [word, colour] : kWords) {
+          if (word == when) {  // a whole word wins over the words it begins
+            chosen = colour;
+            ambiguous = false;
+            break;
+          }
+          if (!when.empty() && word.starts_with(when)) {
+            ambiguous = ambiguous || (chosen && *chosen != colour);
+            chosen = colour;
+          }
+        }
+        if (chosen && !ambiguous) command.colour = *chosen;
         else fail("--color is auto, always or never, not '" + std::string(when) + "'");
         continue;
       }

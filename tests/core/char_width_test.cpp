@@ -28,5 +28,28 @@ TEST(CharWidth, WideCombiningAndTheRest) {
   for (const auto& c : cases) EXPECT_EQ(displayWidth(c.text), c.columns) << c.what;
 }
 
+// The table as made from Unicode's data: every range counts from its
+// first code point to its last, both included.
+namespace table {
+struct CodeRange {
+  char32_t first, last;
+};
+#include "core/char_width_table.inc"
+}  // namespace table
+
+TEST(CharWidth, EachRangeHoldsItsFirstAndLastCodePoint) {
+  // A code point in both tables (a combining mark among the wide ones) takes no column.
+  const auto zeroWidth = [](char32_t code) {
+    for (const table::CodeRange& r : table::kZeroWidthRanges)
+      if (code >= r.first && code <= r.last) return true;
+    return false;
+  };
+  for (const table::CodeRange& r : table::kWideRanges)
+    for (const char32_t code : {r.first, r.last})
+      EXPECT_EQ(charWidth(code), zeroWidth(code) ? 0 : 2) << std::hex << static_cast<unsigned>(code);
+  for (const table::CodeRange& r : table::kZeroWidthRanges)
+    for (const char32_t code : {r.first, r.last}) EXPECT_EQ(charWidth(code), 0) << std::hex << static_cast<unsigned>(code);
+}
+
 }  // namespace
 }  // namespace kromatik

@@ -396,6 +396,32 @@ TEST(ScriptsOptions, SwatchesBesideTheColoursOnATerminal) {
   EXPECT_EQ(run(dir, {"--show", "car.drv"}).output.find('\x1b'), std::string::npos) << "redirected";
   EXPECT_NE(run(dir, {"--show", "car.drv", "--color=always"}).output.find("\x1b[48;5;"), std::string::npos);
   EXPECT_EQ(run(dir, {"--show", "--format=json", "car.drv", "--color"}).output.find('\x1b'), std::string::npos);
+  // --color alone is always, into a pipe too; its words shortened as ls
+  // takes them, one that names two is none.
+  EXPECT_NE(run(dir, {"--show", "car.drv", "--color"}).output.find("\x1b[48;5;"), std::string::npos);
+  EXPECT_NE(run(dir, {"--show", "car.drv", "--color=al"}).output.find("\x1b[48;5;"), std::string::npos);
+  EXPECT_EQ(run(dir, {"--show", "car.drv", "--color=nev"}).output.find('\x1b'), std::string::npos);
+  const Transcript ambiguous = run(dir, {"--show", "car.drv", "--color=a"});
+  EXPECT_EQ(ambiguous.status, 2);
+  EXPECT_EQ(ambiguous.errors, "kromatik: --color is auto, always or never, not 'a' (see kromatik --help)\n");
+  // COLORTERM says 24-bit in either spelling, also where the entry has 8 colours.
+  for (const auto& [term, colourterm] : {std::pair{"xterm", "truecolor"}, {"xterm-256color", "24bit"}}) {
+    TerminalSession session(Launch({"--show", "car.drv"}, dir.path()).with("TERM", term).with("COLORTERM", colourterm));
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_NE(session.output().find("\x1b[48;2;0;80;60m"), std::string::npos) << term << " " << colourterm;
+  }
+}
+
+// Names are padded to the longest by the columns they take, not their
+// bytes: a wide or accented name that is not the longest lines up too.
+TEST(ScriptsOptions, NamesArePaddedByColumns) {
+  TempDirectory dir;
+  for (const char* name : {"\xe6\x97\xa5\xe6\x9c\xac.drv", "caf\xc3\xa9.drv", "longest-name.drv"}) dir.write(name, kJeepDriver);
+  const Transcript t = run(dir, {"--show", "\xe6\x97\xa5\xe6\x9c\xac.drv", "caf\xc3\xa9.drv", "longest-name.drv"});
+  EXPECT_EQ(t.output,
+            "\xe6\x97\xa5\xe6\x9c\xac.drv          #00503C  #AAA078  J Jeep (Shale Green)\n"
+            "caf\xc3\xa9.drv          #00503C  #AAA078  J Jeep (Shale Green)\n"
+            "longest-name.drv  #00503C  #AAA078  J Jeep (Shale Green)\n");
 }
 
 }  // namespace kromatik::e2e
