@@ -55,6 +55,45 @@ TEST(Completion, ValuesAfterAnEqualsSignInARealBash) {
   }
 }
 
+// With the options users set, and from ~: what is offered is the same.
+TEST(Completion, WhateverTheShellsOptionsAndFromHome) {
+  TempDirectory dir;
+  mkdir((dir.path() + "/home").c_str(), 0755);
+  mkdir((dir.path() + "/home/drivers").c_str(), 0755);
+  dir.write("home/drivers/CAR.DRV", "");
+  dir.write("CAR.DRV", "");
+  dir.write("lo.log", "");
+  Launch launch({"--norc", "--noprofile", "-i"}, dir.path());
+  launch.program = "bash";
+  const std::string program = programPath();
+  launch.with("PS1", "$ ").with("HISTFILE", "/dev/null").with("HOME", dir.path() + "/home")
+      .with("PATH", program.substr(0, program.rfind('/')) + ":/usr/bin:/bin");
+  TerminalSession bash(launch);
+  ASSERT_TRUE(bash.waitForScreenText("$")) << bash.screenText();
+  bash.send("source '" KROMATIK_SOURCE_DIR "/doc/kromatik.bash-completion'; clear\r");
+  bash.settle();
+  const struct {
+    const char* setup;
+    const char* typed;
+    const char* shows;
+  } cases[] = {
+      {"", "kromatik --show ~/drivers/", "$ kromatik --show ~/drivers/CAR.DRV ="},
+      {"set -f", "kromatik CA", "$ kromatik CAR.DRV ="},
+      {"set -f", "kromatik --restore=lo", "$ kromatik --restore=lo.log ="},
+      {"shopt -s failglob", "kromatik zz", "$ kromatik zz="},
+  };
+  for (const auto& c : cases) {
+    bash.send(std::string("set +f; shopt -u failglob; ") + c.setup + "; clear\r");
+    bash.settle();
+    bash.send(std::string(c.typed) + "\t\t=");
+    EXPECT_TRUE(bash.waitForScreenText(c.shows, 3000)) << c.setup << " " << c.typed << ":\n" << bash.screenText();
+    EXPECT_EQ(bash.screenText().find("no match"), std::string::npos) << c.setup << " " << c.typed << ":\n" << bash.screenText();
+    bash.send("\x03");
+    bash.send("clear\r");
+    bash.settle();
+  }
+}
+
 }  // namespace kromatik::e2e
 
 namespace kromatik::e2e {
