@@ -45,6 +45,12 @@ TEST(Completion, ValuesAfterAnEqualsSignInARealBash) {
       {"kromatik p/[", "$ kromatik p/\\[c\\]ar.drv ="},
       {"kromatik --restore=x", "$ kromatik --restore=x\\*.log ="},
       {"kromatik my\\ c", "$ kromatik my\\ car.drv ="},
+      // The cursor stays right after --apply=, a typed ? stays as typed, and
+      // a shortened option that could be two (--format, --files0-from) is
+      // neither: its word gets no values.
+      {"kromatik --ap", "$ kromatik --apply=="},
+      {"kromatik ?", "$ kromatik ?="},
+      {"kromatik --f t", "$ kromatik --f t="},
   };
   for (const auto& c : cases) {
     bash.send(std::string(c.typed) + "\t\t=");

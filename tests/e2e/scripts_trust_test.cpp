@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -551,6 +552,22 @@ TEST(ScriptsTrust, ANameInALocaleWithoutUtf8IsEscapedByteByByte) {
   EXPECT_EQ(restored.status, 0) << restored.errors;
   EXPECT_EQ(dir.read(clears), driver());
   EXPECT_EQ(dir.read(accented), driver());
+}
+
+}  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// The errno that happened, in the words every message uses for it: an
+// eventfd as standard output refuses text with EINVAL.
+TEST(ScriptsTrust, AStandardOutputThatRefusesTextSaysWhy) {
+  TempDirectory dir;
+  const int event = eventfd(0, 0);
+  ASSERT_GE(event, 0);
+  const Transcript t = run(dir, Batch({"--list"}).to(event));
+  close(event);
+  EXPECT_EQ(t.status, 1);
+  EXPECT_EQ(t.errors, "kromatik: standard output: invalid argument\n");
 }
 
 }  // namespace kromatik::e2e
