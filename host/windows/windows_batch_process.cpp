@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/errno_words.h"
 #include "host/windows/wide_text.h"
@@ -52,6 +54,27 @@ constexpr UINT kControlCExit = 0xC000013A;
 }  // namespace
 
 WindowsBatchProcess::WindowsBatchProcess() { SetConsoleCtrlHandler(onControl, TRUE); }
+
+WindowsBatchProcess::~WindowsBatchProcess() { giveConsoleModeBack(); }
+
+void WindowsBatchProcess::giveConsoleModeBack() {
+  if (!std::exchange(consoleModeChanged_, false)) return;
+  SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), consoleModeBefore_);
+}
+
+ColourDepth WindowsBatchProcess::outputColours(bool forced) {
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  const bool console = handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+  if (!console) return forced ? ColourDepth::k256 : ColourDepth::kNone;
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour && *noColour && !forced) return ColourDepth::kNone;
+  if (!(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    if (!SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return ColourDepth::kNone;  // an older console
+    if (!consoleModeChanged_) consoleModeBefore_ = mode;
+    consoleModeChanged_ = true;
+  }
+  return ColourDepth::k256;
+}
 
 bool WindowsBatchProcess::outputOpen(std::string& why) {
   const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -146,7 +169,9 @@ std::vector<std::string> WindowsBatchProcess::namesMatching(std::string_view pat
 bool WindowsBatchProcess::stopAsked() { return stopCame.load(); }
 
 void WindowsBatchProcess::endAsAsked() {
-  if (stopCame.load()) ExitProcess(kControlCExit);
+  if (!stopCame.load()) return;
+  giveConsoleModeBack();  // ExitProcess runs no destructor
+  ExitProcess(kControlCExit);
 }
 
 }  // namespace kromatik

@@ -208,3 +208,30 @@ TEST_F(WindowsConsole, TheScriptsExpandTheirOwnPatternsAndTakeNamesBeyondAscii) 
 }
 
 }  // namespace kromatik::e2e
+
+namespace kromatik::e2e {
+
+// Swatches at the console: its virtual terminal processing is turned on
+// for the run, so --color=auto shows them there as at a Linux terminal,
+// and the console's mode is what it was once the program has ended.
+TEST_F(WindowsConsole, SwatchesTurnTheConsolesColoursOnAndGiveItsModeBack) {
+  dir_.write("car.drv", driver());
+  const std::string probe = exe_.substr(0, exe_.rfind('/')) + "/tests/windows_console_mode.exe";
+  for (const char* colour : {"--color=auto", "--color=always"}) {
+    std::string windowsExe = "Z:" + exe_;  // the probe starts it by its Windows path
+    for (char& c : windowsExe) c = c == '/' ? '\\' : c;
+    Launch launch = underWine({probe, windowsExe, "--show", colour, "car.drv"}, dir_.path());
+    launch.arguments.erase(launch.arguments.begin());  // the probe runs the program itself
+    TerminalSession session(launch);
+    EXPECT_EQ(session.waitForExit(kWineStartMs), 0) << session.screenText();
+    session.settle(300);
+    EXPECT_NE(session.output().find("\x1b[48;5;"), std::string::npos) << colour << ": no swatch";
+    const std::string text = session.screenText();
+    const std::size_t before = text.find("before="), after = text.find(" after=");
+    ASSERT_NE(after, std::string::npos) << text;
+    EXPECT_EQ(text.substr(before + 7, after - before - 7), text.substr(after + 7, text.find_first_of("\r\n", after) - after - 7))
+        << colour << ": the console's mode was not given back\n" << text;
+  }
+}
+
+}  // namespace kromatik::e2e
