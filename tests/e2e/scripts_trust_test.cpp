@@ -101,7 +101,9 @@ TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
     for (const std::string& name : names) changed += dir.read(name) == kJeepDriver;
     EXPECT_EQ(changed, c.changed) << c.fault;
     if (c.status == 1) {
-      EXPECT_NE(t.errors.find("kromatik: f01.drv: "), std::string::npos) << t.errors;
+      // In the words every message uses for the errno: EIO as for standard output.
+      const std::string reason = std::string(c.fault) == "2 eio" ? "input/output error" : "disk full";
+      EXPECT_NE(t.errors.find("kromatik: f01.drv: " + reason + "\n"), std::string::npos) << t.errors;
     }
   }
 }
