@@ -15,11 +15,14 @@ namespace {
 
 // Standard output kept until a flush or a full block, standard error
 // written at once, after what standard output keeps, so the two interleave
-// as they were said.
+// as they were said. A block is sent before it would outgrow what a pipe
+// takes in one piece (PIPE_BUF): so a write a stop signal ends never
+// leaves a line cut in two.
 class StandardStreams final : public BatchOutput {
  public:
   explicit StandardStreams(BatchProcess& process) : process_(process) {}
   void out(std::string_view text) override {
+    if (!kept_.empty() && kept_.size() + text.size() > kBlock) flush();
     kept_ += text;
     if (kept_.size() >= kBlock) flush();
   }

@@ -39,6 +39,7 @@ bool readyUnlessStopped(int fd, short events) {
   for (;;) {
     if (stopSignalCame()) return false;
     const int n = poll(fds, fds[1].fd < 0 ? 1 : 2, -1);
+    if (stopSignalCame()) return false;  // also where the reader read on meanwhile: the stop came first
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || fds[0].revents != 0) return true;  // the read or write says what went wrong
     drainSignalWake();

@@ -11,7 +11,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -229,6 +232,21 @@ inline std::vector<std::string> makeFiles(const TempDirectory& dir, int count, c
     names.push_back(name);
   }
   return names;
+}
+
+// Waits until the program runs and sleeps: held in a wait for input or
+// output that only the test can end.
+inline void waitUntilHeld(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (const long long deadline = nowMs() + 10000; nowMs() < deadline; sleepMs(5)) {
+    char exe[4096] = "";
+    const ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+    std::ifstream stat(proc + "/stat");
+    std::string pidField, command, state;
+    stat >> pidField >> command >> state;
+    if (n > 0 && std::string(exe, static_cast<std::size_t>(n)) == programPath() && state == "S") return;
+  }
+  ADD_FAILURE() << "the program never waited";
 }
 
 inline std::vector<std::string> linesOf(const std::string& text) {

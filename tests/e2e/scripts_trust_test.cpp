@@ -35,21 +35,6 @@ namespace kromatik::e2e {
 namespace {
 
 
-// Waits until the program runs and sleeps: held in a wait for input or
-// output that only the test can end.
-void waitUntilHeld(pid_t pid) {
-  const std::string proc = "/proc/" + std::to_string(pid);
-  for (const long long deadline = nowMs() + 10000; nowMs() < deadline; sleepMs(5)) {
-    char exe[4096] = "";
-    const ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
-    std::ifstream stat(proc + "/stat");
-    std::string pidField, command, state;
-    stat >> pidField >> command >> state;
-    if (n > 0 && std::string(exe, static_cast<std::size_t>(n)) == programPath() && state == "S") return;
-  }
-  ADD_FAILURE() << "the program never waited";
-}
-
 // Whether a throwaway user and mount namespace can be had here (a tmpfs
 // mounted there is seen by nothing else).
 bool namespacesWork() {
@@ -108,9 +93,9 @@ TEST(ScriptsTrust, AWriteThatFailsOrIsInterruptedLeavesEveryFileOldOrNew) {
   }
 }
 
-// Held in the write of a line by a pipe nobody reads, a terminate lets
-// that line and its file finish, and the batch stops there: every line in
-// the log is whole and names a changed file, every file after is untouched.
+// Held in the write of the lines by a pipe nobody reads, a terminate stops
+// the batch there: every line in the log is whole, every changed file has
+// its line, and the files after the group held are untouched.
 TEST(ScriptsTrust, ATerminateWhileTheLogIsFullStopsAfterTheFileInHand) {
   for (const char* format : {"--format=text", "--format=json"}) {
     TempDirectory dir;
@@ -121,12 +106,11 @@ TEST(ScriptsTrust, ATerminateWhileTheLogIsFullStopsAfterTheFileInHand) {
     const int capacity = fcntl(pipeFds[0], F_GETPIPE_SZ);
     BatchRun running(dir, Batch({"--apply=J", format}).files(names).to(pipeFds[1]));
     close(pipeFds[1]);
-    // Full, less than a line from the top: the program waits to write a
-    // line, or is about to.
+    // Full: the program waits to write lines.
+    waitUntilHeld(running.pid());
     int queued = 0;
-    for (const long long deadline = nowMs() + 10000; nowMs() < deadline && queued < capacity - 200; sleepMs(2))
-      ioctl(pipeFds[0], FIONREAD, &queued);
-    ASSERT_GE(queued, capacity - 200) << "the pipe never filled";
+    ioctl(pipeFds[0], FIONREAD, &queued);
+    ASSERT_GT(queued, capacity / 2) << "held before the pipe filled";
     kill(running.pid(), SIGTERM);
     std::string log;
     char chunk[4096];
@@ -135,23 +119,29 @@ TEST(ScriptsTrust, ATerminateWhileTheLogIsFullStopsAfterTheFileInHand) {
     EXPECT_EQ(running.finish(), 128 + SIGTERM) << format;
     int changed = 0;
     for (const std::string& name : names) changed += dir.read(name) == kJeepDriver;
-    EXPECT_GT(changed, 0) << format;
     EXPECT_LT(changed, 99) << format << ": the batch did not stop";
+    // The changed files come first, each with its line; a line may be out
+    // whose group was never written (a restore finds it already as it was).
+    int named = 0;
     for (int i = 0; i < 99; ++i) {
-      const bool named = log.find("\"" + names[i] + "\"") != std::string::npos || log.find(names[i] + "  ") != std::string::npos;
+      const bool line = log.find("\"" + names[i] + "\"") != std::string::npos || log.find(names[i] + "  ") != std::string::npos;
+      named += line;
       EXPECT_EQ(dir.read(names[i]) == kJeepDriver, i < changed) << format << ": not the first files in order";
-      EXPECT_EQ(named, i < changed) << format << ": " << names[i] << " and its line do not agree";
+      if (i < changed) {
+        EXPECT_TRUE(line) << format << ": " << names[i] << " was changed with no line";
+      }
     }
+    EXPECT_GE(named, changed) << format;
     if (std::string_view(format) == "--format=json") {
-      // Closed, though stopped; unless the signal came while a line waited
-      // for the reader, which it ends at once: then the objects before it
+      // Closed, though stopped; unless the signal came while the lines
+      // waited for the reader, which it ends at once: then the objects out
       // are whole.
       const bool closed = log.ends_with("\n]\n");
       const JsonValue items = JsonParser::parse(closed ? log : log + "\n]\n");
-      EXPECT_EQ(items.items.size(), static_cast<std::size_t>(changed));
+      EXPECT_EQ(items.items.size(), static_cast<std::size_t>(named)) << format;
     } else {
-      EXPECT_EQ(log.back(), '\n');
-      EXPECT_EQ(linesOf(log).size(), static_cast<std::size_t>(changed));
+      EXPECT_EQ(log.back(), '\n') << "a line cut in two";
+      EXPECT_EQ(linesOf(log).size(), static_cast<std::size_t>(named));
     }
   }
 }

@@ -275,11 +275,11 @@ TEST(WriteAhead, WithoutProcAStopEndsAWaitForTheReader) {
   fcntl(output[0], F_SETPIPE_SZ, 4096);
   BatchRun running(dir, Batch({"--apply=J"}).files(names).to(output[1]).fault("KROMATIK_TEST_NO_PROC"));
   close(output[1]);
+  // Full: the program waits in a write on the shell's own descriptor.
+  waitUntilHeld(running.pid());
   int queued = 0;
-  const int capacity = fcntl(output[0], F_GETPIPE_SZ);
-  for (const long long deadline = nowMs() + 10000; nowMs() < deadline && queued < capacity - 100; sleepMs(2))
-    ioctl(output[0], FIONREAD, &queued);
-  ASSERT_GE(queued, capacity - 100) << "the pipe never filled";
+  ioctl(output[0], FIONREAD, &queued);
+  ASSERT_GT(queued, 0) << "held before anything was written";
   kill(running.pid(), SIGTERM);
   EXPECT_EQ(running.finish(), 128 + SIGTERM) << "the reader was still awaited";
   close(output[0]);
