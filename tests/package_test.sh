@@ -72,7 +72,9 @@ for path in usr/bin/kromatik usr/share/man/man1/kromatik.1.gz usr/share/doc/krom
   usr/share/bash-completion/completions/kromatik; do
   grep -q "\./$path\$" <<<"$contents" || fail "the package lacks $path"
 done
-fields=$(dpkg-deb -f "$deb" Package Version Section Description) || fail "dpkg-deb cannot read the package's control fields"
+fields=$(dpkg-deb -f "$deb" Package Version Section Description Recommends) || fail "dpkg-deb cannot read the package's control fields"
 grep -q "^Package: kromatik" <<<"$fields" || fail "the package has no control fields"
+# Without bash-completion the completion it carries does nothing.
+grep -q "^Recommends: bash-completion" <<<"$fields" || fail "the package does not recommend bash-completion"
 lintian --fail-on error,warning --no-tag-display-limit "$deb" || fail "lintian found errors or warnings in $(basename "$deb")"
 echo "installed and packaged: $(basename "$deb")"
