@@ -306,7 +306,7 @@ void JsonLogStream::feed(std::string_view bytes) {
       std::size_t end = i;
       while (end < bytes.size() && plain[static_cast<unsigned char>(bytes[end])]) ++end;
       if (end > i) {
-        if (direct_ == kNotDirect) hold(bytes.substr(i, end - i));
+        hold(bytes.substr(i, end - i));
         if (lineStart_) lineStart_ = bytes.substr(i, end - i).find_first_not_of(" \t\r") == std::string_view::npos;
         i = end;
         continue;

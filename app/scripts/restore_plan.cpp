@@ -17,11 +17,9 @@ void pack(const RgbTriple& colour, std::uint8_t* into) {
 void RestorePlan::change(ApplyLine&& line) {
   ++changes_;
   if (!line.written) return;  // a dry run's, or a file a restore found as it was: nothing to put back
-  auto [name, added] = nameIndex_.try_emplace(line.file, static_cast<std::uint32_t>(names_.size()));
-  if (added) {
-    // The key must view the kept copy, not the line's.
-    nameIndex_.erase(name);
-    const std::string& kept = names_.emplace_back(std::move(line.file));
+  auto name = nameIndex_.find(line.file);
+  if (name == nameIndex_.end()) {
+    const std::string& kept = names_.emplace_back(std::move(line.file));  // the key views the kept copy
     name = nameIndex_.emplace(kept, static_cast<std::uint32_t>(names_.size() - 1)).first;
     linesOf_.emplace_back();
   }

@@ -13,20 +13,35 @@
 
 namespace kromatik::e2e {
 
+namespace {
+
+// A real interactive bash in the folder, with the program on its PATH as
+// installed: the keys come from it.
+Launch interactiveBash(const TempDirectory& dir) {
+  Launch launch({"--norc", "--noprofile", "-i"}, dir.path());
+  launch.program = "bash";
+  const std::string program = programPath();
+  launch.with("PS1", "$ ").with("HISTFILE", "/dev/null").with("PATH", program.substr(0, program.rfind('/')) + ":/usr/bin:/bin");
+  return launch;
+}
+
+// The completion sourced once bash shows its prompt; false where it never does.
+bool sourceCompletion(TerminalSession& bash) {
+  if (!bash.waitForScreenText("$")) return false;
+  bash.send("source '" KROMATIK_SOURCE_DIR "/doc/kromatik.bash-completion'; clear\r");
+  bash.settle();
+  return true;
+}
+
+}  // namespace
+
 TEST(Completion, ValuesAfterAnEqualsSignInARealBash) {
   TempDirectory dir;
   for (const char* name : {"CAR.DRV", "notes.txt", "x*.log", "my car.drv"}) dir.write(name, "");
   mkdir((dir.path() + "/p").c_str(), 0755);
   for (const char* name : {"p/[c]ar.drv", "p/car.drv"}) dir.write(name, "");
-  Launch launch({"--norc", "--noprofile", "-i"}, dir.path());
-  launch.program = "bash";
-  // The program on the PATH, as installed: the keys come from it.
-  const std::string program = programPath();
-  launch.with("PS1", "$ ").with("HISTFILE", "/dev/null").with("PATH", program.substr(0, program.rfind('/')) + ":/usr/bin:/bin");
-  TerminalSession bash(launch);
-  ASSERT_TRUE(bash.waitForScreenText("$")) << bash.screenText();
-  bash.send("source '" KROMATIK_SOURCE_DIR "/doc/kromatik.bash-completion'; clear\r");
-  bash.settle();
+  TerminalSession bash(interactiveBash(dir));
+  ASSERT_TRUE(sourceCompletion(bash)) << bash.screenText();
   const struct {
     const char* typed;
     const char* shows;  // on the screen once Tab is pressed twice, then after
@@ -69,15 +84,10 @@ TEST(Completion, WhateverTheShellsOptionsAndFromHome) {
   dir.write("home/drivers/CAR.DRV", "");
   dir.write("CAR.DRV", "");
   dir.write("lo.log", "");
-  Launch launch({"--norc", "--noprofile", "-i"}, dir.path());
-  launch.program = "bash";
-  const std::string program = programPath();
-  launch.with("PS1", "$ ").with("HISTFILE", "/dev/null").with("HOME", dir.path() + "/home")
-      .with("PATH", program.substr(0, program.rfind('/')) + ":/usr/bin:/bin");
+  Launch launch = interactiveBash(dir);
+  launch.with("HOME", dir.path() + "/home");
   TerminalSession bash(launch);
-  ASSERT_TRUE(bash.waitForScreenText("$")) << bash.screenText();
-  bash.send("source '" KROMATIK_SOURCE_DIR "/doc/kromatik.bash-completion'; clear\r");
-  bash.settle();
+  ASSERT_TRUE(sourceCompletion(bash)) << bash.screenText();
   const struct {
     const char* setup;
     const char* typed;

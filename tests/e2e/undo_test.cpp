@@ -115,35 +115,29 @@ TEST(Undo, EveryNameComesBackExactlyFromEachFormat) {
   }
 }
 
-// The text format names a file as GNU ls does in its shell-escape style
-// (in a UTF-8 locale), whatever bytes the name holds. Not a name with a
-// single quote beside a control: ls 9.1 writes some of those so that a
-// shell reads another name ('\033''~'$'\351' for ESC ~ \351), where ours
-// keeps to the same rules and stays exact (the round trip above has them).
-TEST(Undo, TextNamesAreQuotedAsLsQuotesThem) {
-  std::mt19937 random(7);
+namespace {
+
+// Names of the pieces, drawn at random, each shown by --show in the locale
+// and listed by ls --quoting-style=shell-escape in the same locale: the two
+// must agree, name by name, in the folder's own order (which ls -U keeps).
+void expectQuotedAsLs(const std::vector<std::string>& pieces, int count, std::size_t mostPieces, std::mt19937& random,
+                      const std::string& locale) {
   TempDirectory dir, lists;
-  // Characters every version of ls takes as printable in a UTF-8 locale,
-  // controls, and bytes of no UTF-8 character; no unassigned code point.
-  const std::vector<std::string> pieces = {" ", "\t", "\n", "\"", "\\", "$", "!", "#", "~", "=", "[", "]",
-                                           "*", "\x1b", "\x7f", "\x01", "\x1f", "\xc2\x85", "\xe9", "\x80",
-                                           "\xc3\xa9", "\xe6\x97\xa5", "a", "b", ".drv"};
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::string name;
-    for (std::size_t n = 1 + random() % 6; n > 0; --n) name += pieces[random() % pieces.size()];
+    for (std::size_t n = 1 + random() % mostPieces; n > 0; --n) name += pieces[random() % pieces.size()];
     if (name != "." && name != "..") dir.write(name, driver());
   }
-  // In the folder's own order, which ls -U keeps.
   std::vector<std::string> names;
   DIR* folder = opendir(dir.path().c_str());
   while (const dirent* entry = readdir(folder))
     if (entry->d_name != "."s && entry->d_name != ".."s) names.push_back(entry->d_name);
   closedir(folder);
   const std::string list = lists.write("list", listOf(names));
-  const Transcript listed =
-      run(dir, Batch().under({"env", "LC_ALL=C.UTF-8", "sh", "-c", "ls -1AU --quoting-style=shell-escape | cat; : \"$0\""}));
+  const Transcript listed = run(dir, Batch().under({"env", "LC_ALL=" + locale, "sh", "-c",
+                                                    "ls -1AU --quoting-style=shell-escape | cat; : \"$0\""}));
   ASSERT_EQ(listed.status, 0) << listed.errors;
-  const Transcript shown = run(dir, Batch({"--show", "--files0-from=" + list}));
+  const Transcript shown = run(dir, Batch({"--show", "--files0-from=" + list}).with("LC_ALL", locale.c_str()));
   ASSERT_EQ(shown.status, 0) << shown.errors;
   std::vector<std::string> ours;
   for (std::string line : linesOf(shown.output)) {
@@ -153,51 +147,34 @@ TEST(Undo, TextNamesAreQuotedAsLsQuotesThem) {
     while (!line.empty() && line.back() == ' ') line.pop_back();  // the column's padding: a quoted name ends in a quote
     ours.push_back(line);
   }
-  EXPECT_EQ(ours, linesOf(listed.output));
+  const std::vector<std::string> theirs = linesOf(listed.output);
+  ASSERT_EQ(ours.size(), theirs.size()) << locale;
+  for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(ours[i], theirs[i]) << locale << ": " << names[i];
+}
+
+}  // namespace
+
+// The text format names a file as GNU ls does in its shell-escape style
+// (in a UTF-8 locale), whatever bytes the name holds. Not a name with a
+// single quote beside a control: ls 9.1 writes some of those so that a
+// shell reads another name ('\033''~'$'\351' for ESC ~ \351), where ours
+// keeps to the same rules and stays exact (the round trip above has them).
+TEST(Undo, TextNamesAreQuotedAsLsQuotesThem) {
+  std::mt19937 random(7);
+  // Characters every version of ls takes as printable in a UTF-8 locale,
+  // controls, and bytes of no UTF-8 character; no unassigned code point.
+  expectQuotedAsLs({" ", "\t", "\n", "\"", "\\", "$", "!", "#", "~", "=", "[", "]", "*", "\x1b", "\x7f", "\x01",
+                    "\x1f", "\xc2\x85", "\xe9", "\x80", "\xc3\xa9", "\xe6\x97\xa5", "a", "b", ".drv"},
+                   120, 6, random, "C.UTF-8");
 }
 
 // As ls quotes them too: a single quote among other shell characters (no
 // control beside it, as above), and, in the C locale, every byte beyond
 // ASCII escaped.
 TEST(Undo, QuotesAndTheCLocaleAsLsHasThem) {
-  const struct {
-    const char* locale;
-    std::vector<std::string> pieces;
-  } rounds[] = {
-      {"C.UTF-8", {"'", ";", " ", "&", "$", "=", "\xc3\xa9", "a", "b", ".drv"}},
-      {"C", {"\xc3\xa9", "\xe6\x97\xa5", "\xe9", "\x9b", " ", "$", "#", "~", "a", ".drv"}},
-  };
   std::mt19937 random(11);
-  for (const auto& r : rounds) {
-    TempDirectory dir, lists;
-    for (int i = 0; i < 80; ++i) {
-      std::string name;
-      for (std::size_t n = 1 + random() % 5; n > 0; --n) name += r.pieces[random() % r.pieces.size()];
-      if (name != "." && name != "..") dir.write(name, driver());
-    }
-    std::vector<std::string> names;
-    DIR* folder = opendir(dir.path().c_str());
-    while (const dirent* entry = readdir(folder))
-      if (entry->d_name != "."s && entry->d_name != ".."s) names.push_back(entry->d_name);
-    closedir(folder);
-    const std::string list = lists.write("list", listOf(names));
-    const Transcript listed = run(dir, Batch().under({"env", "LC_ALL="s + r.locale, "sh", "-c",
-                                                      "ls -1AU --quoting-style=shell-escape | cat; : \"$0\""}));
-    ASSERT_EQ(listed.status, 0) << listed.errors;
-    const Transcript shown = run(dir, Batch({"--show", "--files0-from=" + list}).with("LC_ALL", r.locale));
-    ASSERT_EQ(shown.status, 0) << shown.errors;
-    std::vector<std::string> ours;
-    for (std::string line : linesOf(shown.output)) {
-      const std::string colours = "  #030201  #060504  -";
-      ASSERT_EQ(line.substr(line.size() - colours.size()), colours);
-      line.resize(line.size() - colours.size());
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      ours.push_back(line);
-    }
-    const std::vector<std::string> theirs = linesOf(listed.output);
-    ASSERT_EQ(ours.size(), theirs.size()) << r.locale;
-    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(ours[i], theirs[i]) << r.locale << ": " << names[i];
-  }
+  expectQuotedAsLs({"'", ";", " ", "&", "$", "=", "\xc3\xa9", "a", "b", ".drv"}, 80, 5, random, "C.UTF-8");
+  expectQuotedAsLs({"\xc3\xa9", "\xe6\x97\xa5", "\xe9", "\x9b", " ", "$", "#", "~", "a", ".drv"}, 80, 5, random, "C");
 }
 
 namespace {
