@@ -3,6 +3,7 @@
 // would otherwise reach for). Prints one table; asserts nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -378,30 +379,55 @@ void batchFigures(const std::string& floorPath) {
 
 // --restore of a 1,000,000-line log in each format, over 1,000 files named
 // a thousand times each (the last line of each puts it back, the others
-// find it so already): the reading alone (a dry run's lines, which touch no
-// file); and the whole restore, the files put back as the apply left them
-// before each round, against awk reading the same log.
+// find it so already), each line with its file's identity as --apply
+// writes it: the reading alone (a dry run's lines, which touch no file);
+// and the whole restore, the files put back as the apply left them before
+// each round, against awk reading the same log.
 void restoreFigures() {
   constexpr int kFiles = 1000, kLines = 1000000, kWholeLines = kLines;
   TempDirectory scratch;
   const std::string input = scratch.write("input", "");
+  TempDirectory dir;
+  // Rewritten in place before each round, so each keeps its identity.
+  const auto applied = [&] {
+    for (int i = 0; i < kFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "driver%04d.drv", i);
+      std::string bytes(96, 'd');
+      bytes.replace(72, 3, std::string("\x3c\x50\x00", 3));
+      bytes.replace(76, 3, std::string("\x78\xa0\xaa", 3));
+      dir.write(name, bytes);
+    }
+  };
+  applied();
+  std::vector<std::pair<std::string, std::string>> identities;  // device and inode of each file, in decimal
+  for (int i = 0; i < kFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/driver%04d.drv", i);
+    struct stat info {};
+    if (::stat((dir.path() + name).c_str(), &info) != 0) std::abort();
+    identities.emplace_back(std::to_string(info.st_dev), std::to_string(info.st_ino));
+  }
   for (const char* format : {"text", "tsv", "json"}) {
     const std::string f = format;
     // The log an --apply wrote, or its dry run's.
     const auto logOf = [&](bool written, int lines) {
       std::string log = f == "json" ? "[\n" : "";
-      log.reserve(130u * static_cast<unsigned>(lines));
+      log.reserve(150u * static_cast<unsigned>(lines));
       for (int i = 0; i < lines; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "driver%04d.drv", i % kFiles);
+        const auto& [device, inode] = identities[static_cast<std::size_t>(i % kFiles)];
         if (f == "text") {
-          log += std::string(name) + "  #030201/#060504 -> #00503C/#AAA078" + (written ? "\n" : "  (dry run: not written)\n");
+          log += std::string(name) + "  #030201/#060504 -> #00503C/#AAA078" +
+                 (written ? "  (file " + device + ":" + inode + ")\n" : "  (dry run: not written)\n");
         } else if (f == "tsv") {
-          log += std::string(name) + "\t#030201/#060504\t#00503C/#AAA078" + (written ? "\twritten\n" : "\tnot written\n");
+          log += std::string(name) + "\t#030201/#060504\t#00503C/#AAA078" +
+                 (written ? "\twritten\t" + device + ":" + inode + "\n" : "\tnot written\n");
         } else {
           log += std::string(i == 0 ? "  " : ",\n  ") + "{\"file\": \"" + name +
                  "\", \"before\": \"#030201/#060504\", \"after\": \"#00503C/#AAA078\", \"written\": " +
-                 (written ? "true}" : "false}");
+                 (written ? "true, \"device\": " + device + ", \"inode\": " + inode + "}" : "false}");
         }
       }
       return f == "json" ? log + "\n]\n" : log;
@@ -410,17 +436,6 @@ void restoreFigures() {
     // pages it shares with the benchmark in its peak until its exec.
     const std::string logPath = scratch.write("log." + f, logOf(true, kWholeLines)),
                       dryPath = scratch.write("dry." + f, logOf(false, kLines));
-    TempDirectory dir;
-    const auto applied = [&] {
-      for (int i = 0; i < kFiles; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "driver%04d.drv", i);
-        std::string bytes(96, 'd');
-        bytes.replace(72, 3, std::string("\x3c\x50\x00", 3));
-        bytes.replace(76, 3, std::string("\x78\xa0\xaa", 3));
-        dir.write(name, bytes);
-      }
-    };
     std::vector<double> whole, reading, awk, ratios;
     long wholeKb = 0, readingKb = 0;
     for (int round = 0; round < kRounds; ++round) {

@@ -29,56 +29,78 @@ constexpr std::array<std::int8_t, 256> kHexDigits = [] {
 
 }  // namespace
 
-std::optional<RgbTriple> colourFromHex(std::string_view text) {
-  if (text.size() != 7 || text[0] != '#') return std::nullopt;
-  const auto digit = [&](std::size_t at) { return kHexDigits[static_cast<unsigned char>(text[at])]; };
+namespace {
+
+// The colour of #RRGGBB at text (seven bytes there), or false.
+bool hexAt(const char* text, RgbTriple& colour) {
+  if (text[0] != '#') return false;
+  const auto digit = [&](int at) { return kHexDigits[static_cast<unsigned char>(text[at])]; };
   const int d1 = digit(1), d2 = digit(2), d3 = digit(3), d4 = digit(4), d5 = digit(5), d6 = digit(6);
-  if ((d1 | d2 | d3 | d4 | d5 | d6) < 0) return std::nullopt;
-  return RgbTriple{static_cast<std::int16_t>(d1 * 16 + d2), static_cast<std::int16_t>(d3 * 16 + d4),
-                   static_cast<std::int16_t>(d5 * 16 + d6)};
+  if ((d1 | d2 | d3 | d4 | d5 | d6) < 0) return false;
+  colour = {static_cast<std::int16_t>(d1 * 16 + d2), static_cast<std::int16_t>(d3 * 16 + d4),
+            static_cast<std::int16_t>(d5 * 16 + d6)};
+  return true;
+}
+
+}  // namespace
+
+std::optional<RgbTriple> colourFromHex(std::string_view text) {
+  RgbTriple colour;
+  if (text.size() != 7 || !hexAt(text.data(), colour)) return std::nullopt;
+  return colour;
 }
 
 std::string colourPairText(const ColourPair& pair) { return hexColour(pair.primary) + "/" + hexColour(pair.secondary); }
 
 bool readColourPair(std::string_view text, ColourPair& pair) {
-  if (text.size() != 15 || text[7] != '/') return false;
-  const std::optional<RgbTriple> p = colourFromHex(text.substr(0, 7)), s = colourFromHex(text.substr(8));
-  if (!p || !s) return false;
-  pair = {*p, *s};
-  return true;
+  return text.size() == 15 && text[7] == '/' && hexAt(text.data(), pair.primary) && hexAt(text.data() + 8, pair.secondary);
 }
 
 std::string identityText(const FileIdentity& identity) {
   return std::to_string(identity.device) + ":" + std::to_string(identity.inode);
 }
 
-std::optional<std::uint64_t> decimalFromText(std::string_view text) {
-  if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+bool readDecimal(std::string_view text, std::uint64_t& number) {
+  if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) return false;
   std::uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+  std::size_t at = 0;
+  // Eight digits at a time where there are eight: a log holds two numbers a line.
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, text.data() + at, 8);
+    // Each byte '0' to '9': its high half 3, and still 3 with 6 added.
+    if ((block & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL ||
+        ((block + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL)
+      return false;
+    block -= 0x3030303030303030ULL;  // the first digit in the lowest byte
+    block = (block * 10 + (block >> 8)) & 0x00FF00FF00FF00FFULL;
+    block = (block * 100 + (block >> 16)) & 0x0000FFFF0000FFFFULL;
+    block = (block * 10000 + (block >> 32)) & 0xFFFFFFFFULL;
+    value = value * 100000000 + block;
+  }
+  for (; at < text.size(); ++at) {
+    const auto digit = static_cast<unsigned>(text[at] - '0');
+    if (digit > 9) return false;
     value = value * 10 + digit;
   }
-  return value;
+  // Only twenty digits can pass 64 bits: as text, they then sort after the largest.
+  if (text.size() == 20 && text > "18446744073709551615") return false;
+  number = value;
+  return true;
 }
 
-std::optional<FileIdentity> identityFromText(std::string_view text) {
+bool readIdentity(std::string_view text, FileIdentity& identity) {
   const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  const std::optional<std::uint64_t> device = decimalFromText(text.substr(0, colon)),
-                                     inode = decimalFromText(text.substr(colon + 1));
-  if (!device || !inode) return std::nullopt;
-  return FileIdentity{*device, *inode};
+  return colon != std::string_view::npos && readDecimal(text.substr(0, colon), identity.device) &&
+         readDecimal(text.substr(colon + 1), identity.inode);
 }
 
 LogLine refusedLine(std::string why) { return {LogLine::Kind::kRefused, {}, std::move(why)}; }
 
-LogLine checkedChange(ApplyLine change) {
+LogLine checkedChange(const LogChange& change) {
   if (change.file.empty()) return refusedLine("no file name");
-  if (change.file.find('\0') != std::string::npos) return refusedLine("a file name with a NUL byte");
-  return {LogLine::Kind::kChange, std::move(change), {}};
+  if (change.file.find('\0') != std::string_view::npos) return refusedLine("a file name with a NUL byte");
+  return {LogLine::Kind::kChange, change, {}};
 }
 
 namespace {
@@ -168,15 +190,15 @@ void ApplyLogReader::takeLine(std::string_view line, bool ended) {
   if (overlong_) return sink_.refused(line_, "longer than any line of --apply");
   // A last line with no line end was cut short where the batch stopped.
   LogLine read = !ended                                 ? refusedLine("cut short")
-                 : line.find('\t') != std::string_view::npos ? readTsvApplyLine(line)
-                                                             : readTextApplyLine(line);
+                 : line.find('\t') != std::string_view::npos ? readTsvApplyLine(line, name_)
+                                                             : readTextApplyLine(line, name_);
   // The first line tells the format: JSON, where it is no line of text or
   // TSV and opens an array or an object (a name may begin with '[' too).
   if (mode_ == Mode::kFirstLine) {
     if (read.kind == LogLine::Kind::kRefused && opensJson(line)) return startJson();
     mode_ = Mode::kLines;
   }
-  if (read.kind == LogLine::Kind::kChange) sink_.change(std::move(read.change));
+  if (read.kind == LogLine::Kind::kChange) sink_.change(read.change);
   if (read.kind == LogLine::Kind::kRefused) sink_.refused(line_, std::move(read.why));
 }
 
@@ -202,7 +224,7 @@ namespace {
 class Collected final : public LogSink {
  public:
   explicit Collected(LogReading& into) : into_(into) {}
-  void change(ApplyLine&& line) override { into_.changes.push_back(std::move(line)); }
+  void change(const LogChange& line) override { into_.changes.push_back(line.kept()); }
   void refused(std::size_t line, std::string why) override { into_.refused.push_back({line, std::move(why)}); }
 
  private:

@@ -30,12 +30,13 @@ std::string colourPairText(const ColourPair& pair);
 bool readColourPair(std::string_view text, ColourPair& pair);
 
 // A file's identity as the logs write it, DEVICE:INODE in decimal, and
-// back; nothing for any other text (one spelling only: no sign, no
-// leading zero, nothing past 64 bits).
+// back; false for any other text (one spelling only: no sign, no leading
+// zero, nothing past 64 bits). (The readers of a log answer by a flag:
+// they run millions of times, and an answer in a register costs least.)
 std::string identityText(const FileIdentity& identity);
-std::optional<FileIdentity> identityFromText(std::string_view text);
-// One decimal number so; nothing for any other text.
-std::optional<std::uint64_t> decimalFromText(std::string_view text);
+bool readIdentity(std::string_view text, FileIdentity& identity);
+// One decimal number so; false for any other text.
+bool readDecimal(std::string_view text, std::uint64_t& value);
 
 // One file's line: its exact name, its colours before and after, whether
 // it was written (not on a dry run, nor where a restore found the file
@@ -48,6 +49,19 @@ struct ApplyLine {
   std::optional<FileIdentity> identity;
 };
 
+// A line as a reader hands it on: its name lies in the log's own bytes or
+// in the reader's, and is good for the call only (a log holds millions of
+// lines, and most are kept as no more than a few bytes).
+struct LogChange {
+  std::string_view file;
+  ColourPair before, after;
+  bool written = true;
+  bool already = false;
+  std::optional<FileIdentity> identity;
+
+  ApplyLine kept() const { return {std::string(file), before, after, written, already, identity}; }
+};
+
 // What one line (or JSON object) of a log is.
 struct LogLine {
   enum class Kind : std::uint8_t {
@@ -56,12 +70,12 @@ struct LogLine {
     kRefused,  // not understood
   };
   Kind kind = Kind::kRefused;
-  ApplyLine change;  // kChange
+  LogChange change;  // kChange
   std::string why;   // kRefused, in words
 };
 LogLine refusedLine(std::string why);
 // A change whose name no path can be: empty, or with a NUL byte.
-LogLine checkedChange(ApplyLine change);
+LogLine checkedChange(const LogChange& change);
 
 // The longest line or JSON object any --apply writes, with room to spare:
 // anything longer is refused without being held.
@@ -71,7 +85,7 @@ constexpr std::size_t kLongestLogLine = 256 * 1024;
 class LogSink {
  public:
   virtual ~LogSink() = default;
-  virtual void change(ApplyLine&& line) = 0;
+  virtual void change(const LogChange& line) = 0;
   virtual void refused(std::size_t line, std::string why) = 0;  // line from 1
 };
 
@@ -98,6 +112,7 @@ class ApplyLogReader {
   LogSink& sink_;
   enum class Mode : std::uint8_t { kMark, kFirstLine, kLines, kJson } mode_ = Mode::kMark;
   std::string held_;  // the line in hand (or the bytes of a mark not yet whole)
+  std::string name_;  // a name the line in hand quotes or escapes, as it is
   bool overlong_ = false;
   std::size_t line_ = 1;  // the number of the line in hand
   std::unique_ptr<JsonLogStream> json_;

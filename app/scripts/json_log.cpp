@@ -45,16 +45,23 @@ std::optional<std::string> fromHex(std::string_view hex) {
 using Json = nlohmann::json;
 
 // What an object says, field by field; anything of no log's, or a field
-// given twice, marks it unknown.
+// given twice, marks it unknown. A text lies in the object, or in kept
+// where the parser unescaped it.
 struct Fields {
-  std::optional<std::string> file, fileHex, before, after, error;
+  enum Text : std::uint8_t { kFile, kFileHex, kBefore, kAfter, kError, kTexts };
+  std::array<std::optional<std::string_view>, kTexts> texts;
+  std::array<std::string, kTexts> kept;
   std::optional<bool> written, already;
   std::optional<std::uint64_t> device, inode;
   bool unknown = false;
 
-  std::optional<std::string>* text(std::string_view key) {
-    return key == "file" ? &file : key == "file_hex" ? &fileHex : key == "before" ? &before : key == "after" ? &after
-         : key == "error" ? &error : nullptr;
+  static int textIndex(std::string_view key) {
+    return key == "file" ? kFile : key == "file_hex" ? kFileHex : key == "before" ? kBefore : key == "after" ? kAfter
+         : key == "error" ? kError : -1;
+  }
+  std::optional<std::string_view>* text(std::string_view key) {
+    const int index = textIndex(key);
+    return index < 0 ? nullptr : &texts[static_cast<std::size_t>(index)];
   }
   std::optional<bool>* flag(std::string_view key) { return key == "written" ? &written : key == "already" ? &already : nullptr; }
   std::optional<std::uint64_t>* number(std::string_view key) {
@@ -68,6 +75,16 @@ struct Fields {
     }
     unknown = unknown || field->has_value();
     *field = std::move(value);
+  }
+  void keep(std::string_view key, std::string value) {
+    const int index = textIndex(key);
+    if (index < 0) {
+      unknown = true;
+      return;
+    }
+    std::string& into = kept[static_cast<std::size_t>(index)];
+    into = std::move(value);
+    set(&texts[static_cast<std::size_t>(index)], std::string_view(into));
   }
 };
 
@@ -91,7 +108,7 @@ class ObjectFields final : public nlohmann::json_sax<Json> {
   bool binary(binary_t&) override { return other(); }
   bool string(string_t& value) override {
     if (depth_ != 1) return other();
-    fields_.set(fields_.text(key_), std::move(value));
+    fields_.keep(key_, std::move(value));
     return true;
   }
   bool start_object(std::size_t) override {
@@ -127,71 +144,96 @@ class ObjectFields final : public nlohmann::json_sax<Json> {
   std::string key_;
 };
 
+// The bytes a plain string holds as they are: not its quote, no
+// backslash, no control; beyond ASCII they must make UTF-8.
+enum class StringByte : std::uint8_t { kPlain, kEnd, kBeyond };
+constexpr std::array<StringByte, 256> kStringBytes = [] {
+  std::array<StringByte, 256> kinds{};
+  for (int byte = 0; byte < 256; ++byte)
+    kinds[static_cast<std::size_t>(byte)] = byte < 0x20 || byte == '"' || byte == '\\' ? StringByte::kEnd
+                                            : byte >= 0x80                             ? StringByte::kBeyond
+                                                                                      : StringByte::kPlain;
+  return kinds;
+}();
+
 // An object of the plain shape every --apply writes, read without the
 // parser (a log holds millions of them): strings without an escape, true,
-// false, null and unsigned numbers. False for anything else, which the
-// parser then reads, and reads alike.
-bool readPlainObject(std::string_view object, Fields& fields) {
-  std::size_t i = 0;
+// false, null and unsigned numbers. Its length where text begins with one,
+// through its closing brace, with the line ends in it counted; 0 for
+// anything else, which the framer and the parser then read, and read
+// alike. (Such an object has no line end in a string and no brace inside
+// one at a line's start: it is framed where it stands.)
+std::size_t plainObjectLength(std::string_view text, Fields& fields, std::size_t& lineEnds) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin;
   const auto blanks = [&] {
-    while (i < object.size() && (object[i] == ' ' || object[i] == '\t' || object[i] == '\r' || object[i] == '\n')) ++i;
+    for (; at < end; ++at) {
+      if (*at == '\n') ++lineEnds;
+      else if (*at != ' ' && *at != '\t' && *at != '\r') break;
+    }
   };
   const auto plainString = [&](std::string_view& into) {
-    if (i >= object.size() || object[i] != '"') return false;
-    const std::size_t close = object.find('"', i + 1);
-    if (close == std::string_view::npos) return false;
-    into = object.substr(i + 1, close - i - 1);
-    bool ascii = true;
-    for (const char c : into) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '\\' || byte < 0x20) return false;
-      ascii = ascii && byte < 0x80;
-    }
-    i = close + 1;
-    return ascii || isUtf8(into);
+    if (at >= end || *at != '"') return false;
+    const char* const from = ++at;
+    bool beyond = false;
+    for (StringByte kind; at < end && (kind = kStringBytes[static_cast<unsigned char>(*at)]) != StringByte::kEnd; ++at)
+      beyond = beyond || kind == StringByte::kBeyond;
+    if (at >= end || *at != '"') return false;
+    into = std::string_view(from, static_cast<std::size_t>(at - from));
+    ++at;
+    return !beyond || isUtf8(into);
   };
+  const auto word = [&](std::string_view w) {
+    if (static_cast<std::size_t>(end - at) < w.size() || std::string_view(at, w.size()) != w) return false;
+    at += w.size();
+    return true;
+  };
+  lineEnds = 0;
+  if (at >= end || *at++ != '{') return 0;
   blanks();
-  if (i >= object.size() || object[i++] != '{') return false;
-  blanks();
-  if (i < object.size() && object[i] == '}') return ++i, blanks(), i == object.size();
+  if (at < end && *at == '}') return static_cast<std::size_t>(++at - begin);
   for (;;) {
-    std::string_view key, text;
-    if (!plainString(key)) return false;
+    std::string_view key, value;
+    if (!plainString(key)) return 0;
     blanks();
-    if (i >= object.size() || object[i++] != ':') return false;
+    if (at >= end || *at++ != ':') return 0;
     blanks();
-    if (i >= object.size()) return false;
-    const char first = object[i];
+    if (at >= end) return 0;
+    const char first = *at;
     if (first == '"') {
-      if (!plainString(text)) return false;
-      fields.set(fields.text(key), std::string(text));
-    } else if (object.substr(i, 4) == "true" || object.substr(i, 5) == "false") {
-      const bool value = first == 't';
-      i += value ? 4 : 5;
-      fields.set(fields.flag(key), value);
-    } else if (object.substr(i, 4) == "null") {
-      i += 4;
+      if (!plainString(value)) return 0;
+      fields.set(fields.text(key), value);
+    } else if (word("true") || word("false")) {
+      fields.set(fields.flag(key), first == 't');
+    } else if (word("null")) {
       fields.unknown = true;
     } else if (first >= '0' && first <= '9') {
-      const std::size_t start = i;
-      while (i < object.size() && object[i] >= '0' && object[i] <= '9') ++i;
-      if (i < object.size() && (object[i] == '.' || object[i] == 'e' || object[i] == 'E')) return false;
-      const std::optional<std::uint64_t> value = decimalFromText(object.substr(start, i - start));
-      if (!value) return false;  // a leading zero is no JSON, a number past 64 bits none of ours: the parser says which
-      fields.set(fields.number(key), *value);
+      const char* const from = at;
+      while (at < end && *at >= '0' && *at <= '9') ++at;
+      if (at < end && (*at == '.' || *at == 'e' || *at == 'E')) return 0;
+      std::uint64_t number = 0;
+      // A leading zero is no JSON, a number past 64 bits none of ours: the parser says which.
+      if (!readDecimal(std::string_view(from, static_cast<std::size_t>(at - from)), number)) return 0;
+      fields.set(fields.number(key), number);
     } else {
-      return false;
+      return 0;
     }
     blanks();
-    if (i < object.size() && object[i] == ',') {
-      ++i;
+    if (at < end && *at == ',') {
+      ++at;
       blanks();
       continue;
     }
-    if (i >= object.size() || object[i++] != '}') return false;
-    blanks();
-    return i == object.size();
+    if (at >= end || *at++ != '}') return 0;
+    return static_cast<std::size_t>(at - begin);
   }
+}
+
+bool readPlainObject(std::string_view object, Fields& fields) {
+  std::size_t lineEnds = 0;
+  const std::size_t length = plainObjectLength(object, fields, lineEnds);
+  return length > 0 && object.find_first_not_of(" \t\r\n", length) == std::string_view::npos;
 }
 
 // The name as JSON shows it: each byte that is no part of a UTF-8
@@ -210,32 +252,41 @@ std::string shownInJson(std::string_view bytes) {
 
 }  // namespace
 
-LogLine readJsonApplyObject(std::string_view object) {
+namespace {
+
+// What an object's fields make of it.
+LogLine judged(const Fields& fields, std::string& name) {
+  const auto& [file, fileHex, before, after, error] = fields.texts;
+  if (fields.unknown || !file) return refusedLine("not a line of --apply");
+  if (error && !before && !after && !fields.written && !fields.already && !fields.device && !fields.inode && !fileHex)
+    return {LogLine::Kind::kFailure, {}, {}};
+  LogChange change{*file, {}, {}, fields.written.value_or(true), fields.already.value_or(false), {}};
+  if (error || !before || !after || !readColourPair(*before, change.before) || !readColourPair(*after, change.after) ||
+      fields.device.has_value() != fields.inode.has_value() || (change.already && change.written))
+    return refusedLine("not a line of --apply");
+  if (fields.device) change.identity = FileIdentity{*fields.device, *fields.inode};
+  if (fileHex) {
+    std::optional<std::string> exact = fromHex(*fileHex);
+    if (!exact) return refusedLine("not a line of --apply");
+    if (exact->find('\0') != std::string::npos) return refusedLine("a file name with a NUL byte");
+    // The two spellings must name one file: the exact bytes as JSON shows them.
+    if (shownInJson(*exact) != change.file) return refusedLine("\"file\" and \"file_hex\" name different files");
+    name = std::move(*exact);
+    change.file = name;
+  }
+  return checkedChange(change);
+}
+
+}  // namespace
+
+LogLine readJsonApplyObject(std::string_view object, std::string& name) {
   Fields fields;
   if (!readPlainObject(object, fields)) {
     fields = Fields();
     ObjectFields parsed(fields);
     if (!Json::sax_parse(object.begin(), object.end(), &parsed)) return refusedLine("not JSON");
   }
-  if (fields.unknown || !fields.file) return refusedLine("not a line of --apply");
-  if (fields.error && !fields.before && !fields.after && !fields.written && !fields.already && !fields.device &&
-      !fields.inode && !fields.fileHex)
-    return {LogLine::Kind::kFailure, {}, {}};
-  ApplyLine change{std::move(*fields.file), {}, {}, fields.written.value_or(true), fields.already.value_or(false), {}};
-  if (fields.error || !fields.before || !fields.after || !readColourPair(*fields.before, change.before) ||
-      !readColourPair(*fields.after, change.after) || fields.device.has_value() != fields.inode.has_value() ||
-      (change.already && change.written))
-    return refusedLine("not a line of --apply");
-  if (fields.device) change.identity = FileIdentity{*fields.device, *fields.inode};
-  if (fields.fileHex) {
-    std::optional<std::string> exact = fromHex(*fields.fileHex);
-    if (!exact) return refusedLine("not a line of --apply");
-    if (exact->find('\0') != std::string::npos) return refusedLine("a file name with a NUL byte");
-    // The two spellings must name one file: the exact bytes as JSON shows them.
-    if (shownInJson(*exact) != change.file) return refusedLine("\"file\" and \"file_hex\" name different files");
-    change.file = std::move(*exact);
-  }
-  return checkedChange(std::move(change));
+  return judged(fields, name);
 }
 
 void JsonLogStream::startObject() {
@@ -255,8 +306,8 @@ void JsonLogStream::endObject() {
   direct_ = kNotDirect;
   if (arrays_ > 1) return sink_.refused(objectLine_, "not a line of --apply");
   if (overlong_ || object.size() > kLongestLogLine) return sink_.refused(objectLine_, "longer than any line of --apply");
-  LogLine read = readJsonApplyObject(object);
-  if (read.kind == LogLine::Kind::kChange) sink_.change(std::move(read.change));
+  LogLine read = readJsonApplyObject(object, name_);
+  if (read.kind == LogLine::Kind::kChange) sink_.change(read.change);
   if (read.kind == LogLine::Kind::kRefused) sink_.refused(objectLine_, std::move(read.why));
 }
 
@@ -301,6 +352,22 @@ void JsonLogStream::hold(std::string_view run) {
 void JsonLogStream::feed(std::string_view bytes) {
   chunk_ = bytes.data();
   for (std::size_t i = 0; i < bytes.size();) {
+    // An object of the plain shape, whole in this part, is framed and read
+    // in one pass.
+    if (!inObject_ && !inStray_ && bytes[i] == '{' && arrays_ <= 1) {
+      Fields fields;
+      std::size_t lineEnds = 0;
+      if (const std::size_t length = plainObjectLength(bytes.substr(i), fields, lineEnds)) {
+        const std::size_t objectLine = line_;
+        line_ += lineEnds;
+        lineStart_ = false;
+        i += length;
+        const LogLine read = judged(fields, name_);
+        if (read.kind == LogLine::Kind::kChange) sink_.change(read.change);
+        if (read.kind == LogLine::Kind::kRefused) sink_.refused(objectLine, read.why);
+        continue;
+      }
+    }
     if (inObject_ && !escaped_) {
       const std::array<bool, 256>& plain = inString_ ? kPlainInString : kPlainInObject;
       std::size_t end = i;

@@ -22,8 +22,9 @@ std::string jsonFileFields(std::string_view file);
 
 std::string jsonApplyObject(const ApplyLine& line);
 
-// One object's text, judged.
-LogLine readJsonApplyObject(std::string_view object);
+// One object's text, judged. The name lies in the object, or in name
+// where the object escapes it or gives its bytes in hex.
+LogLine readJsonApplyObject(std::string_view object, std::string& name);
 
 // JSON fed in parts: each object is framed (strings and nesting followed,
 // at most kLongestLogLine bytes held) and judged at its end. A raw line end
@@ -57,6 +58,7 @@ class JsonLogStream {
   std::size_t at_ = 0;  // the byte in hand, in the part being fed
   std::size_t direct_ = kNotDirect;
   std::string object_;
+  std::string name_;  // the name of the object in hand, where it is not in the object as it is
   bool overlong_ = false;
   std::size_t objectLine_ = 0;
   int depth_ = 0;                 // braces and brackets open inside it

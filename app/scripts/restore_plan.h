@@ -24,7 +24,7 @@ class RestorePlan final : public LogSink {
   using Refused = std::function<void(std::size_t line, std::string why)>;
   explicit RestorePlan(Refused refused) : refused_(std::move(refused)) {}
 
-  void change(ApplyLine&& line) override;
+  void change(const LogChange& line) override;
   void refused(std::size_t line, std::string why) override { refused_(line, std::move(why)); }
   // The lines of --apply read, written or not.
   std::size_t changes() const { return changes_; }
@@ -58,11 +58,20 @@ class RestorePlan final : public LogSink {
     std::uint8_t colours[12];  // before, then after: primary and secondary, red, green, blue
   };
 
+  // The name's index, a new one for a name not seen yet.
+  std::uint32_t nameIndex(std::string_view name);
+  void grow();
+
   Refused refused_;
   std::size_t changes_ = 0;
   std::uint32_t written_ = 0;
   std::deque<std::string> names_;
-  std::unordered_map<std::string_view, std::uint32_t> nameIndex_;
+  std::vector<std::string_view> nameViews_;  // of names_, whose strings stay where they are
+  // The names by their hash, open addressing over a table at most a
+  // quarter full: in each slot the hash's high half and the name's index
+  // + 1, 0 where free.
+  std::vector<std::uint64_t> slots_;
+  std::vector<std::uint64_t> hashes_;
   std::vector<std::vector<Line>> linesOf_;  // of each name, oldest first
   struct IdentityHash {
     std::size_t operator()(const FileIdentity& identity) const {

@@ -56,18 +56,38 @@ bool bracesMatter(std::string_view name) {
   return false;
 }
 
+// Each byte's part in quoting: most names are printable ASCII, and a look
+// at a table a byte settles them.
+enum class ByteKind : std::uint8_t { kPlain, kSpecial, kBeyond /* printable ASCII */, kBrace };
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+  std::array<ByteKind, 256> kinds{};
+  for (int byte = 0; byte < 256; ++byte)
+    kinds[static_cast<std::size_t>(byte)] = byte < 0x20 || byte >= 0x7F           ? ByteKind::kBeyond
+                                            : kSpecialTable[static_cast<std::size_t>(byte)] ? ByteKind::kSpecial
+                                            : byte == '{' || byte == '}'                    ? ByteKind::kBrace
+                                                                                            : ByteKind::kPlain;
+  return kinds;
+}();
+
+// How far the name's plain and brace bytes go from its start, and whether
+// a brace is among them.
+std::size_t plainRun(std::string_view name, bool& brace) {
+  std::size_t at = 0;
+  for (; at < name.size(); ++at) {
+    const ByteKind kind = kByteKinds[static_cast<unsigned char>(name[at])];
+    if (kind == ByteKind::kPlain) continue;
+    if (kind != ByteKind::kBrace) break;
+    brace = true;
+  }
+  return at;
+}
+
 bool needsQuotes(std::string_view name, Charset charset) {
-  if (name.empty() || name.front() == '#' || name.front() == '~' || bracesMatter(name)) return true;
-  // Most names are printable ASCII: a look at a table a byte.
-  static constexpr std::array<std::uint8_t, 256> kKind = [] {  // 0 plain, 1 special, 2 beyond printable ASCII
-    std::array<std::uint8_t, 256> kinds{};
-    for (int byte = 0; byte < 256; ++byte)
-      kinds[static_cast<std::size_t>(byte)] = byte < 0x20 || byte >= 0x7F ? 2 : kSpecialTable[static_cast<std::size_t>(byte)] ? 1 : 0;
-    return kinds;
-  }();
-  std::size_t ascii = 0;
-  for (std::uint8_t kind; ascii < name.size() && (kind = kKind[static_cast<unsigned char>(name[ascii])]) != 2; ++ascii)
-    if (kind == 1) return true;
+  if (name.empty() || name.front() == '#' || name.front() == '~') return true;
+  bool brace = false;
+  const std::size_t ascii = plainRun(name, brace);
+  if (ascii < name.size() && kByteKinds[static_cast<unsigned char>(name[ascii])] == ByteKind::kSpecial) return true;
+  if ((brace || ascii < name.size()) && bracesMatter(name)) return true;
   bool needs = false;
   forEachPart(
       name.substr(ascii),
@@ -198,21 +218,26 @@ std::string shellQuoted(std::string_view name, Charset charset) {
   return out;
 }
 
-std::optional<std::string> takeShellQuoted(std::string_view& text) {
+bool takeShellQuoted(std::string_view& text, std::string_view& name, std::string& unquotedName) {
   // Most names need no quotes: such a word is its own name.
-  const std::string_view plain = text.substr(0, text.find(' '));
-  if (!plain.empty() && !needsQuotes(plain, Charset::kUtf8)) {
-    text.remove_prefix(plain.size());
-    return std::string(plain);
+  bool brace = false;
+  const std::size_t plain = plainRun(text, brace);
+  if (plain > 0 && (plain == text.size() || text[plain] == ' ') && text.front() != '#' && text.front() != '~' &&
+      !(brace && bracesMatter(text.substr(0, plain)))) {
+    name = text.substr(0, plain);
+    text.remove_prefix(plain);
+    return true;
   }
   const std::size_t end = wordEnd(text);
-  if (end == std::string_view::npos || end == 0) return std::nullopt;
+  if (end == std::string_view::npos || end == 0) return false;
   const std::string_view word = text.substr(0, end);
-  std::optional<std::string> name = unquoted(word);
+  std::optional<std::string> said = unquoted(word);
   // Only the one spelling: a word written otherwise is no name of ours.
-  if (!name || (shellQuoted(*name) != word && shellQuoted(*name, Charset::kAscii) != word)) return std::nullopt;
+  if (!said || (shellQuoted(*said) != word && shellQuoted(*said, Charset::kAscii) != word)) return false;
   text.remove_prefix(end);
-  return name;
+  unquotedName = std::move(*said);
+  name = unquotedName;
+  return true;
 }
 
 }  // namespace kromatik

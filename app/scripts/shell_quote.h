@@ -25,7 +25,8 @@ std::string shellQuoted(std::string_view name, Charset charset = Charset::kUtf8)
 // The name that the word at the start of text quotes, where the word is
 // exactly what shellQuoted writes for it in either character set (a log
 // written in one locale is read in any); the word is taken off text (up to
-// the blank or the end that ends it). Nothing for any other word.
-std::optional<std::string> takeShellQuoted(std::string_view& text);
+// the blank or the end that ends it). The name lies in text, or in
+// unquotedName where the word is quoted. False for any other word.
+bool takeShellQuoted(std::string_view& text, std::string_view& name, std::string& unquotedName);
 
 }  // namespace kromatik

@@ -50,20 +50,23 @@ std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth 
   return text;
 }
 
-LogLine readTextApplyLine(std::string_view line) {
-  std::optional<std::string> name = takeShellQuoted(line);
-  if (!name) return refusedLine("not a line of --apply");
-  ApplyLine change{std::move(*name), {}, {}, true, false, {}};
+LogLine readTextApplyLine(std::string_view line, std::string& name) {
+  LogChange change;
+  if (!takeShellQuoted(line, change.file, name)) return refusedLine("not a line of --apply");
   if (takeSuffix(line, kDryRun)) {
     change.written = false;
   } else if (takeSuffix(line, kAlready)) {
     change.written = false;
     change.already = true;
   } else if (line.ends_with(")")) {
-    const std::size_t open = line.rfind(kFileOpen);
-    if (open == std::string_view::npos) return refusedLine("not a line of --apply");
-    change.identity = identityFromText(line.substr(open + kFileOpen.size(), line.size() - 1 - open - kFileOpen.size()));
-    if (!change.identity) return refusedLine("not a line of --apply");
+    // Back over the identity's digits and colon to what opens it.
+    std::size_t digits = line.size() - 1;
+    while (digits > 0 && ((line[digits - 1] >= '0' && line[digits - 1] <= '9') || line[digits - 1] == ':')) --digits;
+    if (digits < kFileOpen.size() || line.substr(digits - kFileOpen.size(), kFileOpen.size()) != kFileOpen)
+      return refusedLine("not a line of --apply");
+    const std::size_t open = digits - kFileOpen.size();
+    if (!readIdentity(line.substr(digits, line.size() - 1 - digits), change.identity.emplace()))
+      return refusedLine("not a line of --apply");
     line = line.substr(0, open);
   }
   const std::size_t colours = line.find_first_not_of(' ');
@@ -72,7 +75,7 @@ LogLine readTextApplyLine(std::string_view line) {
       line.substr(colours + 15, kArrow.size()) != kArrow || !readColourPair(line.substr(colours, 15), change.before) ||
       !readColourPair(line.substr(colours + 15 + kArrow.size()), change.after))
     return refusedLine("not a line of --apply");
-  return checkedChange(std::move(change));
+  return checkedChange(change);
 }
 
 }  // namespace kromatik

@@ -29,6 +29,7 @@ std::string textColour(const RgbTriple& colour, ColourDepth swatches);
 // (the line is then for a terminal, not for --restore).
 std::string textApplyLine(const ApplyLine& line, std::size_t width, ColourDepth swatches = ColourDepth::kNone,
                           Charset charset = Charset::kUtf8);
-LogLine readTextApplyLine(std::string_view line);
+// The name lies in the line, or in name where the line quotes it.
+LogLine readTextApplyLine(std::string_view line, std::string& name);
 
 }  // namespace kromatik

@@ -1,5 +1,6 @@
 #include "app/scripts/tsv_log.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace kromatik {
 namespace {
 
 // The field's text, where it is exactly what tsvField writes for it.
-std::optional<std::string> fromTsvField(std::string_view field) {
+std::optional<std::string> unescapedTsvField(std::string_view field) {
   std::string text;
   text.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
@@ -39,6 +40,14 @@ std::optional<std::string> fromTsvField(std::string_view field) {
   }
   if (tsvField(text) != field) return std::nullopt;  // only the one spelling
   return text;
+}
+
+// Whether the field is its own text: printable ASCII without a backslash,
+// as most names are.
+bool plainTsvField(std::string_view field) {
+  bool plain = true;
+  for (const char c : field) plain = plain && c >= 0x20 && c < 0x7F && c != '\\';
+  return plain;
 }
 
 }  // namespace
@@ -92,26 +101,35 @@ std::string tsvFailureLine(std::string_view file, int empty, std::string_view re
   return tsvField(file) + std::string(static_cast<std::size_t>(empty) + 1, '\t') + tsvField(reason);
 }
 
-LogLine readTsvApplyLine(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (std::size_t from = 0;;) {
+LogLine readTsvApplyLine(std::string_view line, std::string& name) {
+  std::array<std::string_view, 6> fields;  // one more than a line has, to tell a longer one
+  std::size_t count = 0;
+  for (std::size_t from = 0; count < fields.size();) {
     const std::size_t tab = line.find('\t', from);
-    fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+    fields[count++] = line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from);
     if (tab == std::string_view::npos) break;
     from = tab + 1;
   }
   if (line.find('\0') != std::string_view::npos) return refusedLine("a file name with a NUL byte");
-  std::optional<std::string> file = fromTsvField(fields[0]);
-  if (!file || fields.size() < 3 || fields.size() > 5) return refusedLine("not a line of --apply");
-  if (fields.size() == 4 && fields[1].empty() && fields[2].empty() && !fields[3].empty() && fromTsvField(fields[3]))
+  LogChange change;
+  change.file = fields[0];
+  if (!plainTsvField(change.file)) {
+    std::optional<std::string> file = unescapedTsvField(change.file);
+    if (!file) return refusedLine("not a line of --apply");
+    name = std::move(*file);
+    change.file = name;
+  }
+  if (count < 3 || count > 5) return refusedLine("not a line of --apply");
+  if (count == 4 && fields[1].empty() && fields[2].empty() && !fields[3].empty() && unescapedTsvField(fields[3]))
     return {LogLine::Kind::kFailure, {}, {}};
-  const std::string_view state = fields.size() >= 4 ? fields[3] : "written";
-  ApplyLine change{std::move(*file), {}, {}, state == "written", state == "already as it was", {}};
-  if (fields.size() == 5 && !(change.identity = identityFromText(fields[4]))) return refusedLine("not a line of --apply");
+  const std::string_view state = count >= 4 ? fields[3] : "written";
+  change.written = state == "written";
+  change.already = state == "already as it was";
+  if (count == 5 && !readIdentity(fields[4], change.identity.emplace())) return refusedLine("not a line of --apply");
   if ((state != "written" && state != "not written" && !change.already) || !readColourPair(fields[1], change.before) ||
       !readColourPair(fields[2], change.after))
     return refusedLine("not a line of --apply");
-  return checkedChange(std::move(change));
+  return checkedChange(change);
 }
 
 }  // namespace kromatik

@@ -20,6 +20,7 @@ std::string tsvField(std::string_view text);
 std::string tsvApplyLine(const ApplyLine& line);
 // A failed file's row with fields empty fields between its name and the reason.
 std::string tsvFailureLine(std::string_view file, int empty, std::string_view reason);
-LogLine readTsvApplyLine(std::string_view line);
+// The name lies in the line, or in name where the line escapes it.
+LogLine readTsvApplyLine(std::string_view line, std::string& name);
 
 }  // namespace kromatik

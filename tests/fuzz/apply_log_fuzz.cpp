@@ -23,7 +23,7 @@ using namespace kromatik;
 struct Counted final : LogSink {
   std::vector<ApplyLine> changes;
   std::vector<RefusedLine> refusals;
-  void change(ApplyLine&& line) override { changes.push_back(std::move(line)); }
+  void change(const LogChange& line) override { changes.push_back(line.kept()); }
   void refused(std::size_t line, std::string why) override { refusals.push_back({line, std::move(why)}); }
 };
 

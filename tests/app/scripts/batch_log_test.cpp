@@ -72,7 +72,7 @@ void expectSame(const ApplyLine& got, const ApplyLine& wanted, const std::string
 // What a reader gives, kept.
 struct Collect final : LogSink {
   explicit Collect(LogReading& r) : into(r) {}
-  void change(ApplyLine&& line) override { into.changes.push_back(std::move(line)); }
+  void change(const LogChange& line) override { into.changes.push_back(line.kept()); }
   void refused(std::size_t line, std::string why) override { into.refused.push_back({line, std::move(why)}); }
   LogReading& into;
 };
@@ -195,6 +195,14 @@ TEST(BatchLog, WhatEachFormatMakesOfItsLines) {
       {"text whose file is no number", "a.drv  #030201/#060504 -> #00503C/#AAA078  (file 2049:x)\n", {},
        {{1, "not a line of --apply"}}},
       {"text whose file has a leading zero", "a.drv  #030201/#060504 -> #00503C/#AAA078  (file 2049:0131)\n", {},
+       {{1, "not a line of --apply"}}},
+      {"text whose file is the largest number", "a.drv  #030201/#060504 -> #00503C/#AAA078  (file 1:18446744073709551615)\n",
+       {"a.drv"}, {}},
+      {"text whose file is past 64 bits, wrapping to a number of twenty digits",
+       "a.drv  #030201/#060504 -> #00503C/#AAA078  (file 1:28446744073709551616)\n", {}, {{1, "not a line of --apply"}}},
+      {"text whose file is one past 64 bits", "a.drv  #030201/#060504 -> #00503C/#AAA078  (file 18446744073709551616:1)\n",
+       {}, {{1, "not a line of --apply"}}},
+      {"text whose file has two colons", "a.drv  #030201/#060504 -> #00503C/#AAA078  (file 1:2:3)\n", {},
        {{1, "not a line of --apply"}}},
       {"text already as it was", "a.drv  #030201/#060504 -> #030201/#060504  (already as it was)\n", {"a.drv"}, {}},
       {"text whose arrow is damaged", "a.drv  #030201/#060504 => #00503C/#AAA078\n", {}, {{1, "not a line of --apply"}}},

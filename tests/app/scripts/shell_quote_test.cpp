@@ -55,9 +55,10 @@ TEST(ShellQuote, AsLsQuotesAndReadBack) {
     EXPECT_EQ(shellQuoted(c.name), c.quoted) << c.name;
     const std::string kept = c.quoted + "  rest";
     std::string_view line = kept;
-    const std::optional<std::string> back = takeShellQuoted(line);
-    ASSERT_TRUE(back) << c.quoted;
-    EXPECT_EQ(*back, c.name);
+    std::string unquoted;
+    std::string_view back;
+    ASSERT_TRUE(takeShellQuoted(line, back, unquoted)) << c.quoted;
+    EXPECT_EQ(back, c.name);
     EXPECT_EQ(line, "  rest") << c.quoted;
   }
   // In a locale that is not UTF-8 every byte beyond ASCII is escaped, as
@@ -74,14 +75,17 @@ TEST(ShellQuote, AsLsQuotesAndReadBack) {
     EXPECT_EQ(shellQuoted(c.name, Charset::kAscii), c.quoted) << c.name;
     for (const char byte : shellQuoted(c.name, Charset::kAscii)) EXPECT_LT(static_cast<unsigned char>(byte), 0x80) << c.name;
     std::string_view line = c.quoted;
-    const std::optional<std::string> back = takeShellQuoted(line);
-    ASSERT_TRUE(back) << c.quoted;
-    EXPECT_EQ(*back, c.name);
+    std::string unquoted;
+    std::string_view back;
+    ASSERT_TRUE(takeShellQuoted(line, back, unquoted)) << c.quoted;
+    EXPECT_EQ(back, c.name);
   }
   // Another spelling of the same name is no name of ours.
   for (const std::string_view other : {"'plain.drv'", "a\\ b", "$'a'", "\"a b\"", "'a"}) {
     std::string_view line = other;
-    EXPECT_FALSE(takeShellQuoted(line)) << other;
+    std::string unquoted;
+    std::string_view back;
+    EXPECT_FALSE(takeShellQuoted(line, back, unquoted)) << other;
   }
 }
 
