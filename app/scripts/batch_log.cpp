@@ -189,9 +189,10 @@ void ApplyLogReader::takeLine(std::string_view line, bool ended) {
   if (line.empty() && !overlong_) return;
   if (overlong_) return sink_.refused(line_, "longer than any line of --apply");
   // A last line with no line end was cut short where the batch stopped.
-  LogLine read = !ended                                 ? refusedLine("cut short")
-                 : line.find('\t') != std::string_view::npos ? readTsvApplyLine(line, name_)
-                                                             : readTextApplyLine(line, name_);
+  const std::size_t tab = line.find('\t');
+  LogLine read = !ended                       ? refusedLine("cut short")
+                 : tab != std::string_view::npos ? readTsvApplyLine(line, tab, name_)
+                                                 : readTextApplyLine(line, name_);
   // The first line tells the format: JSON, where it is no line of text or
   // TSV and opens an array or an object (a name may begin with '[' too).
   if (mode_ == Mode::kFirstLine) {

@@ -101,11 +101,11 @@ std::string tsvFailureLine(std::string_view file, int empty, std::string_view re
   return tsvField(file) + std::string(static_cast<std::size_t>(empty) + 1, '\t') + tsvField(reason);
 }
 
-LogLine readTsvApplyLine(std::string_view line, std::string& name) {
+LogLine readTsvApplyLine(std::string_view line, std::size_t firstTab, std::string& name) {
   std::array<std::string_view, 6> fields;  // one more than a line has, to tell a longer one
   std::size_t count = 0;
   for (std::size_t from = 0; count < fields.size();) {
-    const std::size_t tab = line.find('\t', from);
+    const std::size_t tab = count == 0 ? firstTab : line.find('\t', from);
     fields[count++] = line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from);
     if (tab == std::string_view::npos) break;
     from = tab + 1;

@@ -20,7 +20,8 @@ std::string tsvField(std::string_view text);
 std::string tsvApplyLine(const ApplyLine& line);
 // A failed file's row with fields empty fields between its name and the reason.
 std::string tsvFailureLine(std::string_view file, int empty, std::string_view reason);
-// The name lies in the line, or in name where the line escapes it.
-LogLine readTsvApplyLine(std::string_view line, std::string& name);
+// The name lies in the line, or in name where the line escapes it;
+// firstTab is where the line's first tab stands.
+LogLine readTsvApplyLine(std::string_view line, std::size_t firstTab, std::string& name);
 
 }  // namespace kromatik
