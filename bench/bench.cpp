@@ -285,6 +285,27 @@ void bigFolderFigures() {
   row("100,000 entries: kromatik against ls -f", num(p.ratio, 2), "target <= 2, the rounds' ratios");
   row("100,000 entries: peak resident memory", std::to_string(peak) + " kB", "the most of the rounds");
   row("the same run in a folder of one file", std::to_string(smallPeak) + " kB", "what the folder adds is the difference");
+
+  // The direct run in a folder of one file, under the folder of 100,000
+  // entries and under a folder of two: the program names its working
+  // directory, and a folder whose name is its own short name needs no
+  // alias worked out over its parent's entries. In capitals, none needs a
+  // look at them; in small letters a case twin might come before it: with
+  // few letters each spelling is asked for, with more the parent is read.
+  TempDirectory smallParent;
+  for (const char* folder : {"GAME", "work", "workshop"}) {
+    for (const std::string& parent : {big.path(), smallParent.path()}) {
+      mkdir((parent + "/" + folder).c_str(), 0777);
+      std::ofstream(parent + "/" + folder + "/CAR.DRV", std::ios::binary) << std::string(96, 'c');
+    }
+    const std::string under = std::string("/") + folder;
+    const Paired q = paired([&] { return timedRun({programPath(), "car.drv"}, big.path() + under, input).ms; },
+                            [&] { return timedRun({programPath(), "car.drv"}, smallParent.path() + under, input).ms; });
+    const std::string what = std::string("direct run in ") + folder + "/, its parent of 100,000 entries";
+    row(what.c_str(), num(q.own.median, 2) + " ms", rounds());
+    row("  the same under a parent of two", num(q.floor.median, 2) + " ms", "");
+    row("  the large parent against the small", num(q.ratio, 2), "target <= 1.10, the rounds' ratios");
+  }
 }
 
 // CPU to take in 1 MB pasted at the file prompt, beside cat taking the same

@@ -77,6 +77,10 @@ class HostFileSystem {
   // the directory's own order; nothing is looked at beyond what listing the
   // folder gives. False when the directory cannot be read.
   virtual bool forEachName(const std::string& directory, const std::function<void(const FolderEntry& entry)>& visit) = 0;
+  // Whether a directory may hold an entry of exactly this name, of any
+  // kind (a dangling link too): false only where the host says there is
+  // none. A cheap question where a folder is large.
+  virtual bool mayHoldEntry(const std::string& directory, const std::string& name) = 0;
   // What a name in a directory is, a link counting as what it points to;
   // nothing when it is not there or is neither a file nor a directory.
   virtual std::optional<HostEntry> look(const std::string& directory, const std::string& name) = 0;

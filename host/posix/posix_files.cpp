@@ -135,6 +135,11 @@ bool PosixFileSystem::forEachName(const std::string& directory,
   return true;
 }
 
+bool PosixFileSystem::mayHoldEntry(const std::string& directory, const std::string& name) {
+  struct stat st {};
+  return lstat(child(directory, name).c_str(), &st) == 0 || errno != ENOENT;
+}
+
 std::optional<HostEntry> PosixFileSystem::look(const std::string& directory, const std::string& name) {
   std::optional<HostEntry> entry = lookAt(child(directory, name));
   if (entry) entry->name = name;

@@ -142,6 +142,10 @@ bool WindowsFileSystem::forEachName(const std::string& directory,
   return true;
 }
 
+// Its folders ignore case: a name asked for finds its own entry under any
+// spelling, so the answer would tell nothing; the folder is read instead.
+bool WindowsFileSystem::mayHoldEntry(const std::string&, const std::string&) { return true; }
+
 std::optional<HostEntry> WindowsFileSystem::look(const std::string& directory, const std::string& name) {
   std::optional<HostEntry> entry = lookAt(child(directory, name));
   if (entry) entry->name = name;

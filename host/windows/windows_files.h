@@ -15,6 +15,7 @@ class WindowsFileSystem final : public HostFileSystem {
   std::string child(const std::string& directory, const std::string& name) override;
   bool forEachName(const std::string& directory,
                    const std::function<void(const FolderEntry& entry)>& visit) override;
+  bool mayHoldEntry(const std::string& directory, const std::string& name) override;
   std::optional<HostEntry> look(const std::string& directory, const std::string& name) override;
   std::optional<HostEntry> lookAt(const std::string& path) override;
   std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override;

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "core/ascii.h"
 #include "services/files/folder_names.h"
 
 namespace kromatik {
@@ -59,7 +60,41 @@ class FileService::Drives final : public DriveTable {
 FileService::FileService(HostFileSystem& host, Console& console, OpenFileTable& files)
     : host_(host), console_(console), files_(files) {}
 
+bool FileService::twinMayComeFirst(const std::string& directory, const std::string& hostName) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < hostName.size(); ++i)
+    if (upperCase(hostName[i]) != lowerCase(hostName[i])) letters.push_back(i);
+  constexpr std::size_t kMostLetters = 6;  // 63 questions at most: fewer than a large folder's names
+  if (letters.size() > kMostLetters) return true;
+  for (unsigned spelling = 0; spelling < (1u << letters.size()); ++spelling) {
+    std::string twin = hostName;
+    for (std::size_t bit = 0; bit < letters.size(); ++bit) {
+      char& c = twin[letters[bit]];
+      c = (spelling >> bit & 1) ? upperCase(c) : lowerCase(c);
+    }
+    if (twin < hostName && host_.mayHoldEntry(directory, twin)) return true;
+  }
+  return false;
+}
+
 std::string FileService::shortNameIn(const std::string& directory, const std::string& hostName) {
+  // A host name that is a short name keeps it, unless a case twin before
+  // it in byte order holds it too (or the host gives it an alias of its
+  // own). In capitals it comes first of its twins: the folder, however
+  // large, is not read. With few letters, each spelling that would come
+  // before it is asked for by name; else a look at each name's length
+  // settles most.
+  if (const std::optional<std::string> own = shortNameOf(hostName)) {
+    if (*own == hostName || !twinMayComeFirst(directory, hostName)) return *own;
+    bool keeps = true;
+    const bool read = host_.forEachName(directory, [&](const FolderEntry& entry) {
+      const std::string_view held = entry.shortName.empty() ? entry.name : entry.shortName;
+      if (!keeps || (held.size() != own->size() && entry.name != hostName)) return;
+      if (entry.name == hostName) keeps = shortNameOf(held) == own;
+      else if (entry.name < hostName && shortNameOf(held) == own) keeps = false;
+    });
+    if (!read || keeps) return *own;
+  }
   // Most aliases are settled by the names that share five characters; a
   // deep tail needs a second read that keeps more.
   for (const int depth : {2, 6}) {

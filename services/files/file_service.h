@@ -46,6 +46,9 @@ class FileService {
   std::vector<std::pair<std::string, HostEntry>> matchingEntries(const std::string& directory,
                                                                  const std::string& pattern, bool root,
                                                                  HiddenNames hidden = HiddenNames::kSkipped);
+  // Whether another spelling of a short host name, in other letter case,
+  // that comes before it in byte order may be in its directory.
+  bool twinMayComeFirst(const std::string& directory, const std::string& hostName);
   // The short name, or alias, that a host name has in its directory.
   std::string shortNameIn(const std::string& directory, const std::string& hostName);
   // Opens, creating it when missing, the file of a name that no entry of

@@ -166,6 +166,48 @@ TEST_F(FileServiceTest, AliasesFindLongNamesAndOneReadServesSearchAndOpen) {
   EXPECT_EQ(failureOf([&] { files_.findFiles("..\\progra~1\\mylong~3.drv"); }), kFileNotFound);
 }
 
+// The working directory is named by its folders' short names. A folder in
+// capitals keeps its name with no read of the folder above it, however
+// large; one in other letters keeps it unless a case twin before it in
+// byte order holds it, which for a name of few letters is asked for by
+// each spelling, not by reading the folder.
+TEST(FileServiceNames, TheWorkingDirectoryIsNamedAsItsFoldersAreListed) {
+  const struct {
+    const char* what;
+    std::vector<std::string> folders;  // in the root
+    std::string current;
+    std::string header;
+    int reads;           // folders read by a search of "*.*"
+    std::string other;   // an entry in the root that is neither file nor folder (a dangling link)
+  } cases[] = {
+      {"in capitals", {"GAMES", "Games", "games"}, "GAMES", "C:\\GAMES", 1, ""},
+      {"in small letters, alone", {"games", "other"}, "games", "C:\\GAMES", 1, ""},
+      // Read twice: the look at the names, then the numbering of the alias.
+      {"in small letters, a twin before it", {"games", "Games"}, "games", "C:\\GAMES~1", 3, ""},
+      {"a twin before it that is no file nor folder", {"games"}, "games", "C:\\GAMES~1", 3, "gAmes"},
+      {"a twin after it", {"Games", "games"}, "Games", "C:\\GAMES", 1, ""},
+      {"more letters than are asked for one by one", {"mygames1", "MyGames1"}, "mygames1", "C:\\MYGAME~1", 3, ""},
+      {"more letters, alone", {"mygames1"}, "mygames1", "C:\\MYGAMES1", 2, ""},
+      {"a long name", {"My Games"}, "My Games", "C:\\MYGAME~1", 2, ""},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem disk;
+    FakeTerminal terminal{true, false};
+    FakePrinter printer;
+    Console console{terminal, printer};
+    OpenFileTable table;
+    FileService files{disk, console, table};
+    for (const std::string& folder : c.folders) disk.add(folder, MemoryFileSystem::Kind::kFolder);
+    if (!c.other.empty()) disk.add(c.other, MemoryFileSystem::Kind::kOther);
+    disk.current = {c.current};
+    const int before = disk.reads;
+    files.findFiles("*.*");  // "." and ".." at least
+    console.flush();
+    EXPECT_EQ(disk.reads - before, c.reads) << c.what;
+    EXPECT_EQ(terminal.stream.substr(0, c.header.size() + 2), c.header + "\r\n") << c.what;
+  }
+}
+
 // The open after a search reuses what the search read; an entry deleted in
 // between is looked up again, and the create rule still decides.
 TEST_F(FileServiceTest, AnEntryGoneSinceTheSearchIsNeverCreatedUnderItsHostName) {
