@@ -52,7 +52,6 @@ class MemoryFileSystem final : public HostFileSystem {
   std::uint64_t free = 1234567;
   std::size_t storeAtMost = static_cast<std::size_t>(-1);  // bytes a write stores: less is a full disk
   int reads = 0;                                           // folders read
-  int probes = 0;                                          // names asked for by mayHoldEntry
 
   std::optional<std::string> driveRoot(char drive) override {
     return drive == 'C' ? std::optional<std::string>("/") : std::nullopt;
@@ -70,7 +69,6 @@ class MemoryFileSystem final : public HostFileSystem {
     return true;
   }
   bool mayHoldEntry(const std::string& directory, const std::string& name) override {
-    ++probes;
     return nodes_.count(child(directory, name)) > 0;
   }
   std::optional<HostEntry> look(const std::string& directory, const std::string& name) override {

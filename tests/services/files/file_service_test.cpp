@@ -13,7 +13,16 @@ namespace kromatik {
 namespace {
 
 // The file service on the disk in memory, its listing on redirected output.
-class FileServiceTest : public testing::Test {
+struct FileServiceOnDisk {
+  MemoryFileSystem disk_;
+  FakeTerminal terminal_{true, false};
+  FakePrinter printer_;
+  Console console_{terminal_, printer_};
+  OpenFileTable table_;
+  FileService files_{disk_, console_, table_};
+};
+
+class FileServiceTest : public testing::Test, protected FileServiceOnDisk {
  protected:
   void makeFile(const std::string& name, std::size_t size, char fill = 0) { disk_.add(name, MemoryFileSystem::Kind::kFile, std::string(size, fill)); }
   void makeFolder(const std::string& name) { disk_.add(name, MemoryFileSystem::Kind::kFolder); }
@@ -22,13 +31,6 @@ class FileServiceTest : public testing::Test {
     console_.flush();
     return std::exchange(terminal_.stream, "");
   }
-
-  MemoryFileSystem disk_;
-  FakeTerminal terminal_{true, false};
-  FakePrinter printer_;
-  Console console_{terminal_, printer_};
-  OpenFileTable table_;
-  FileService files_{disk_, console_, table_};
 };
 
 }  // namespace
@@ -191,20 +193,14 @@ TEST(FileServiceNames, TheWorkingDirectoryIsNamedAsItsFoldersAreListed) {
       {"a long name", {"My Games"}, "My Games", "C:\\MYGAME~1", 2, ""},
   };
   for (const auto& c : cases) {
-    MemoryFileSystem disk;
-    FakeTerminal terminal{true, false};
-    FakePrinter printer;
-    Console console{terminal, printer};
-    OpenFileTable table;
-    FileService files{disk, console, table};
-    for (const std::string& folder : c.folders) disk.add(folder, MemoryFileSystem::Kind::kFolder);
-    if (!c.other.empty()) disk.add(c.other, MemoryFileSystem::Kind::kOther);
-    disk.current = {c.current};
-    const int before = disk.reads;
-    files.findFiles("*.*");  // "." and ".." at least
-    console.flush();
-    EXPECT_EQ(disk.reads - before, c.reads) << c.what;
-    EXPECT_EQ(terminal.stream.substr(0, c.header.size() + 2), c.header + "\r\n") << c.what;
+    FileServiceOnDisk at;
+    for (const std::string& folder : c.folders) at.disk_.add(folder, MemoryFileSystem::Kind::kFolder);
+    if (!c.other.empty()) at.disk_.add(c.other, MemoryFileSystem::Kind::kOther);
+    at.disk_.current = {c.current};
+    at.files_.findFiles("*.*");  // "." and ".." at least
+    at.console_.flush();
+    EXPECT_EQ(at.disk_.reads, c.reads) << c.what;
+    EXPECT_EQ(at.terminal_.stream.substr(0, c.header.size() + 2), c.header + "\r\n") << c.what;
   }
 }
 
