@@ -273,6 +273,11 @@ LogLine judged(const Fields& fields, std::string& name) {
     if (shownInJson(*exact) != change.file) return refusedLine("\"file\" and \"file_hex\" name different files");
     name = std::move(*exact);
     change.file = name;
+  } else if (change.file.data() == fields.kept[Fields::kFile].data()) {
+    // Unescaped by the parser into fields, which end with the call: the
+    // name goes where the reader keeps it.
+    name = fields.kept[Fields::kFile];
+    change.file = name;
   }
   return checkedChange(change);
 }
