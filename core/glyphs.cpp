@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "core/utf8.h"
+
 namespace kromatik {
 
 namespace {
@@ -34,17 +36,14 @@ struct Utf8Glyph {
   std::uint8_t length;
 };
 
-constexpr Utf8Glyph encodeUtf8(char32_t c) {
-  if (c < 0x80) return {{static_cast<char>(c), 0, 0}, 1};
-  if (c < 0x800) return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
-  return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (c & 0x3F))},
-          3};
-}
-
+// Every glyph of the code page lies in the first plane: three bytes at most.
 constexpr std::array<Utf8Glyph, 256> kUtf8Table = [] {
   std::array<Utf8Glyph, 256> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = encodeUtf8(kCodePage437[i]);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    char bytes[4] = {};
+    table[i].length = static_cast<std::uint8_t>(encodeUtf8(kCodePage437[i], bytes));
+    for (int k = 0; k < 3; ++k) table[i].bytes[k] = bytes[k];
+  }
   return table;
 }();
 

@@ -16,6 +16,32 @@ std::size_t utf8Character(std::string_view text, char32_t& code);
 // Whether the text is well-formed throughout.
 bool isUtf8(std::string_view text);
 
+// A code point's UTF-8 bytes into `into`; how many. A surrogate is written
+// as any other code (as WTF-8 keeps a lone one); the caller gives no more
+// than U+10FFFF.
+constexpr std::size_t encodeUtf8(char32_t code, char (&into)[4]) {
+  if (code < 0x80) {
+    into[0] = static_cast<char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    into[0] = static_cast<char>(0xC0 | (code >> 6));
+    into[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    into[0] = static_cast<char>(0xE0 | (code >> 12));
+    into[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    into[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  into[0] = static_cast<char>(0xF0 | (code >> 18));
+  into[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+  into[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  into[3] = static_cast<char>(0x80 | (code & 0x3F));
+  return 4;
+}
+
 // U+FEFF: at the start of a text, the mark that says it is UTF-8.
 constexpr char32_t kByteOrderMark = 0xFEFF;
 

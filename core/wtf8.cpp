@@ -1,29 +1,13 @@
 #include "core/wtf8.h"
 
+#include "core/utf8.h"
+
 namespace kromatik {
 
 namespace {
 
 constexpr bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 constexpr bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-void append(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -34,7 +18,8 @@ std::string wtf8FromUtf16(std::u16string_view text) {
     char32_t code = text[i];
     if (isHighSurrogate(code) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))
       code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-    append(out, code);
+    char bytes[4] = {};
+    out.append(bytes, encodeUtf8(code, bytes));
   }
   return out;
 }

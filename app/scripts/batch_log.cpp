@@ -95,6 +95,11 @@ bool readIdentity(std::string_view text, FileIdentity& identity) {
          readDecimal(text.substr(colon + 1), identity.inode);
 }
 
+void LogSink::take(LogLine&& read, std::size_t line) {
+  if (read.kind == LogLine::Kind::kChange) change(read.change);
+  if (read.kind == LogLine::Kind::kRefused) refused(line, std::move(read.why));
+}
+
 LogLine refusedLine(std::string why) { return {LogLine::Kind::kRefused, {}, std::move(why)}; }
 
 LogLine checkedChange(const LogChange& change) {
@@ -199,8 +204,7 @@ void ApplyLogReader::takeLine(std::string_view line, bool ended) {
     if (read.kind == LogLine::Kind::kRefused && opensJson(line)) return startJson();
     mode_ = Mode::kLines;
   }
-  if (read.kind == LogLine::Kind::kChange) sink_.change(read.change);
-  if (read.kind == LogLine::Kind::kRefused) sink_.refused(line_, std::move(read.why));
+  sink_.take(std::move(read), line_);
 }
 
 void ApplyLogReader::end() {

@@ -87,6 +87,9 @@ class LogSink {
   virtual ~LogSink() = default;
   virtual void change(const LogChange& line) = 0;
   virtual void refused(std::size_t line, std::string why) = 0;  // line from 1
+  // What a reader made of the line: a change, or a refusal by the line's
+  // number; a failed file's line is nothing to put back.
+  void take(LogLine&& read, std::size_t line);
 };
 
 // Reads a log fed in parts of any size, in any of the three formats (a

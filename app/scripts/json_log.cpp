@@ -311,9 +311,7 @@ void JsonLogStream::endObject() {
   direct_ = kNotDirect;
   if (arrays_ > 1) return sink_.refused(objectLine_, "not a line of --apply");
   if (overlong_ || object.size() > kLongestLogLine) return sink_.refused(objectLine_, "longer than any line of --apply");
-  LogLine read = readJsonApplyObject(object, name_);
-  if (read.kind == LogLine::Kind::kChange) sink_.change(read.change);
-  if (read.kind == LogLine::Kind::kRefused) sink_.refused(objectLine_, std::move(read.why));
+  sink_.take(readJsonApplyObject(object, name_), objectLine_);
 }
 
 void JsonLogStream::breakObject(std::string why) {
@@ -367,9 +365,7 @@ void JsonLogStream::feed(std::string_view bytes) {
         line_ += lineEnds;
         lineStart_ = false;
         i += length;
-        const LogLine read = judged(fields, name_);
-        if (read.kind == LogLine::Kind::kChange) sink_.change(read.change);
-        if (read.kind == LogLine::Kind::kRefused) sink_.refused(objectLine, read.why);
+        sink_.take(judged(fields, name_), objectLine);
         continue;
       }
     }

@@ -43,18 +43,6 @@ std::uint64_t nameHash(std::string_view name) {
 // A slot's word: the hash's high half, and the name's index + 1.
 std::uint64_t slotOf(std::uint64_t hash, std::uint32_t index) { return (hash >> 32) << 32 | (index + 1u); }
 
-// Whether two names are one, without a call for the short ones most are.
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.size() < 8 || a.size() > 16) return a == b;
-  std::uint64_t a1, a2, b1, b2;  // the first eight bytes and the last eight, which may overlap
-  std::memcpy(&a1, a.data(), 8);
-  std::memcpy(&b1, b.data(), 8);
-  std::memcpy(&a2, a.data() + a.size() - 8, 8);
-  std::memcpy(&b2, b.data() + b.size() - 8, 8);
-  return ((a1 ^ b1) | (a2 ^ b2)) == 0;
-}
-
 }  // namespace
 
 std::uint32_t RestorePlan::nameIndex(std::string_view name) {
@@ -67,14 +55,13 @@ std::uint32_t RestorePlan::nameIndex(std::string_view name) {
     if (held == 0) {
       const auto index = static_cast<std::uint32_t>(names_.size());
       nameViews_.push_back(names_.emplace_back(name));
-      hashes_.push_back(hash);
       linesOf_.emplace_back();
       slots_[slot] = slotOf(hash, index);
       if (4 * names_.size() > slots_.size()) grow();
       return index;
     }
     const auto index = static_cast<std::uint32_t>(held) - 1;
-    if (static_cast<std::uint32_t>(held >> 32) == tag && sameName(nameViews_[index], name)) return index;
+    if (static_cast<std::uint32_t>(held >> 32) == tag && nameViews_[index] == name) return index;
   }
 }
 
@@ -82,9 +69,10 @@ void RestorePlan::grow() {
   std::vector<std::uint64_t> slots(2 * slots_.size(), 0);
   const std::size_t mask = slots.size() - 1;
   for (std::uint32_t index = 0; index < names_.size(); ++index) {
-    std::size_t slot = hashes_[index] & mask;
+    const std::uint64_t hash = nameHash(nameViews_[index]);
+    std::size_t slot = hash & mask;
     while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = slotOf(hashes_[index], index);
+    slots[slot] = slotOf(hash, index);
   }
   slots_ = std::move(slots);
 }

@@ -71,7 +71,6 @@ class RestorePlan final : public LogSink {
   // quarter full: in each slot the hash's high half and the name's index
   // + 1, 0 where free.
   std::vector<std::uint64_t> slots_;
-  std::vector<std::uint64_t> hashes_;
   std::vector<std::vector<Line>> linesOf_;  // of each name, oldest first
   struct IdentityHash {
     std::size_t operator()(const FileIdentity& identity) const {

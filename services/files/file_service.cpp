@@ -79,22 +79,11 @@ bool FileService::twinMayComeFirst(const std::string& directory, const std::stri
 
 std::string FileService::shortNameIn(const std::string& directory, const std::string& hostName) {
   // A host name that is a short name keeps it, unless a case twin before
-  // it in byte order holds it too (or the host gives it an alias of its
-  // own). In capitals it comes first of its twins: the folder, however
-  // large, is not read. With few letters, each spelling that would come
-  // before it is asked for by name; else a look at each name's length
-  // settles most.
-  if (const std::optional<std::string> own = shortNameOf(hostName)) {
+  // it in byte order holds it too. In capitals it comes first of its
+  // twins; with few letters, each spelling that would come before it is
+  // asked for by name. Either way the folder, however large, is not read.
+  if (const std::optional<std::string> own = shortNameOf(hostName))
     if (*own == hostName || !twinMayComeFirst(directory, hostName)) return *own;
-    bool keeps = true;
-    const bool read = host_.forEachName(directory, [&](const FolderEntry& entry) {
-      const std::string_view held = entry.shortName.empty() ? entry.name : entry.shortName;
-      if (!keeps || (held.size() != own->size() && entry.name != hostName)) return;
-      if (entry.name == hostName) keeps = shortNameOf(held) == own;
-      else if (entry.name < hostName && shortNameOf(held) == own) keeps = false;
-    });
-    if (!read || keeps) return *own;
-  }
   // Most aliases are settled by the names that share five characters; a
   // deep tail needs a second read that keeps more.
   for (const int depth : {2, 6}) {

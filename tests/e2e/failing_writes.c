@@ -57,6 +57,13 @@ static int goesWrong(size_t* cut, int* error) {
   return 0;
 }
 
+/* The real function of that name, into a pointer of its type. ISO C has
+   no cast from an object pointer to a function's. */
+static void findReal(const char* name, void* into, size_t size) {
+  void* found = dlsym(RTLD_NEXT, name);
+  memcpy(into, &found, size);
+}
+
 typedef ssize_t (*PwriteFn)(int, const void*, size_t, off_t);
 
 static ssize_t through(const char* name, int fd, const void* bytes, size_t count, off_t offset) {
@@ -66,8 +73,7 @@ static ssize_t through(const char* name, int fd, const void* bytes, size_t count
     return -1;
   }
   PwriteFn real;
-  void* found = dlsym(RTLD_NEXT, name);
-  memcpy(&real, &found, sizeof real); /* ISO C has no cast from an object pointer to a function's */
+  findReal(name, &real, sizeof real);
   return real(fd, bytes, count, offset);
 }
 
@@ -90,8 +96,7 @@ ssize_t write(int fd, const void* bytes, size_t count) {
     return -1;
   }
   WriteFn real;
-  void* found = dlsym(RTLD_NEXT, "write");
-  memcpy(&real, &found, sizeof real);
+  findReal("write", &real, sizeof real);
   return real(fd, bytes, count);
 }
 
@@ -103,8 +108,7 @@ int fstat(int fd, struct stat* st) {
     return -1;
   }
   FstatFn real;
-  void* found = dlsym(RTLD_NEXT, "fstat");
-  memcpy(&real, &found, sizeof real);
+  findReal("fstat", &real, sizeof real);
   return real(fd, st);
 }
 
@@ -117,26 +121,23 @@ static int fcntlThrough(const char* name, int fd, int cmd, va_list rest) {
   }
   const long argument = va_arg(rest, long);  /* every command this program uses takes an int, a long or a pointer */
   FcntlFn real;
-  void* found = dlsym(RTLD_NEXT, name);
-  memcpy(&real, &found, sizeof real);
+  findReal(name, &real, sizeof real);
   return real(fd, cmd, argument);
 }
 
-int fcntl(int fd, int cmd, ...) {
-  va_list rest;
-  va_start(rest, cmd);
-  const int result = fcntlThrough("fcntl", fd, cmd, rest);
-  va_end(rest);
-  return result;
-}
+/* A function that takes more after two arguments, handed to its one
+   wrapper with its own name. */
+#define THROUGH_VARIADIC(name, through, First, first, Second, second) \
+  int name(First first, Second second, ...) {                            \
+    va_list rest;                                                        \
+    va_start(rest, second);                                              \
+    const int result = through(#name, first, second, rest);              \
+    va_end(rest);                                                        \
+    return result;                                                       \
+  }
 
-int fcntl64(int fd, int cmd, ...) {
-  va_list rest;
-  va_start(rest, cmd);
-  const int result = fcntlThrough("fcntl64", fd, cmd, rest);
-  va_end(rest);
-  return result;
-}
+THROUGH_VARIADIC(fcntl, fcntlThrough, int, fd, int, cmd)
+THROUGH_VARIADIC(fcntl64, fcntlThrough, int, fd, int, cmd)
 
 typedef int (*OpenFn)(const char*, int, ...);
 
@@ -147,26 +148,12 @@ static int openThrough(const char* name, const char* path, int flags, va_list re
   }
   const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(rest, int) : 0;
   OpenFn real;
-  void* found = dlsym(RTLD_NEXT, name);
-  memcpy(&real, &found, sizeof real);
+  findReal(name, &real, sizeof real);
   return real(path, flags, mode);
 }
 
-int open(const char* path, int flags, ...) {
-  va_list rest;
-  va_start(rest, flags);
-  const int fd = openThrough("open", path, flags, rest);
-  va_end(rest);
-  return fd;
-}
-
-int open64(const char* path, int flags, ...) {
-  va_list rest;
-  va_start(rest, flags);
-  const int fd = openThrough("open64", path, flags, rest);
-  va_end(rest);
-  return fd;
-}
+THROUGH_VARIADIC(open, openThrough, const char*, path, int, flags)
+THROUGH_VARIADIC(open64, openThrough, const char*, path, int, flags)
 
 typedef int (*SyncFn)(int);
 
@@ -176,8 +163,7 @@ static int syncThrough(const char* name, int fd) {
     return -1;
   }
   SyncFn real;
-  void* found = dlsym(RTLD_NEXT, name);
-  memcpy(&real, &found, sizeof real);
+  findReal(name, &real, sizeof real);
   return real(fd);
 }
 

@@ -184,11 +184,10 @@ TEST(FileServiceNames, TheWorkingDirectoryIsNamedAsItsFoldersAreListed) {
   } cases[] = {
       {"in capitals", {"GAMES", "Games", "games"}, "GAMES", "C:\\GAMES", 1, ""},
       {"in small letters, alone", {"games", "other"}, "games", "C:\\GAMES", 1, ""},
-      // Read twice: the look at the names, then the numbering of the alias.
-      {"in small letters, a twin before it", {"games", "Games"}, "games", "C:\\GAMES~1", 3, ""},
-      {"a twin before it that is no file nor folder", {"games"}, "games", "C:\\GAMES~1", 3, "gAmes"},
+      {"in small letters, a twin before it", {"games", "Games"}, "games", "C:\\GAMES~1", 2, ""},
+      {"a twin before it that is no file nor folder", {"games"}, "games", "C:\\GAMES~1", 2, "gAmes"},
       {"a twin after it", {"Games", "games"}, "Games", "C:\\GAMES", 1, ""},
-      {"more letters than are asked for one by one", {"mygames1", "MyGames1"}, "mygames1", "C:\\MYGAME~1", 3, ""},
+      {"more letters than are asked for one by one", {"mygames1", "MyGames1"}, "mygames1", "C:\\MYGAME~1", 2, ""},
       {"more letters, alone", {"mygames1"}, "mygames1", "C:\\MYGAMES1", 2, ""},
       {"a long name", {"My Games"}, "My Games", "C:\\MYGAME~1", 2, ""},
   };
