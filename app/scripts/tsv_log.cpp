@@ -50,6 +50,34 @@ bool plainTsvField(std::string_view field) {
   return plain;
 }
 
+// A state --apply writes, and whether the file was written or found so.
+bool readTsvState(std::string_view state, LogChange& change) {
+  change.written = state == "written";
+  change.already = state == "already as it was";
+  return change.written || change.already || state == "not written";
+}
+
+// The line in the one shape --apply writes, a plain name first, read where
+// each field must stand (a log holds millions): NAME, the two colour pairs,
+// the state and, after a tab, the identity. False sends the line the
+// general way, which reads this shape alike.
+bool readPlainTsvLine(std::string_view line, std::size_t firstTab, LogChange& change) {
+  constexpr std::size_t kPairs = 2 * 16;  // #RRGGBB/#RRGGBB and its tab, twice
+  const std::string_view rest = line.substr(firstTab + 1);
+  if (firstTab == 0 || rest.size() <= kPairs || rest[15] != '\t' || rest[31] != '\t') return false;
+  change.file = line.substr(0, firstTab);
+  if (!plainTsvField(change.file) || !readColourPair(rest.substr(0, 15), change.before) ||
+      !readColourPair(rest.substr(16, 15), change.after))
+    return false;
+  std::string_view state = rest.substr(kPairs);
+  const std::size_t tab = state.find('\t');
+  if (tab != std::string_view::npos) {
+    if (!readIdentity(state.substr(tab + 1), change.identity.emplace())) return false;
+    state = state.substr(0, tab);
+  }
+  return readTsvState(state, change);
+}
+
 }  // namespace
 
 std::string tsvField(std::string_view text) {
@@ -102,6 +130,7 @@ std::string tsvFailureLine(std::string_view file, int empty, std::string_view re
 }
 
 LogLine readTsvApplyLine(std::string_view line, std::size_t firstTab, std::string& name) {
+  if (LogChange change; readPlainTsvLine(line, firstTab, change)) return {LogLine::Kind::kChange, change, {}};
   std::array<std::string_view, 6> fields;  // one more than a line has, to tell a longer one
   std::size_t count = 0;
   for (std::size_t from = 0; count < fields.size();) {
@@ -122,11 +151,8 @@ LogLine readTsvApplyLine(std::string_view line, std::size_t firstTab, std::strin
   if (count < 3 || count > 5) return refusedLine("not a line of --apply");
   if (count == 4 && fields[1].empty() && fields[2].empty() && !fields[3].empty() && unescapedTsvField(fields[3]))
     return {LogLine::Kind::kFailure, {}, {}};
-  const std::string_view state = count >= 4 ? fields[3] : "written";
-  change.written = state == "written";
-  change.already = state == "already as it was";
   if (count == 5 && !readIdentity(fields[4], change.identity.emplace())) return refusedLine("not a line of --apply");
-  if ((state != "written" && state != "not written" && !change.already) || !readColourPair(fields[1], change.before) ||
+  if (!readTsvState(count >= 4 ? fields[3] : "written", change) || !readColourPair(fields[1], change.before) ||
       !readColourPair(fields[2], change.after))
     return refusedLine("not a line of --apply");
   return checkedChange(change);
