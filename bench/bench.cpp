@@ -493,7 +493,7 @@ bool wanted(const char* part) {
 
 struct Tools {
   std::string floor, floorDynamic, fullyStatic, fullyShared, batchFloor, directFloor, floorTerminfo, directFloorPlain,
-      unibiliumShared, peakMemory;
+      unibiliumShared, peakMemory, linkedFloor, linkedDirectFloor;
 };
 
 std::size_t screenRatioFor(TerminalSession& s, const std::string& keys, const char* what) {
@@ -722,6 +722,9 @@ void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
     launch.directory = direct.directory;
     return launch;
   };
+  add("floor linked alike, the prompt's bytes", tools.linkedFloor, floorWriting(promptBytes), promptBytes.size());
+  add("floor linked alike, with the file work", tools.linkedDirectFloor, withFileWork(floorWriting(directBytes)),
+      directBytes.size());
   add("floor reading terminfo, the prompt's bytes", tools.floorTerminfo, floorWriting(promptBytes), promptBytes.size());
   add("floor reading terminfo, with the file work", tools.directFloor, withFileWork(floorWriting(directBytes)),
       directBytes.size());
@@ -762,10 +765,14 @@ void startupFigures(const TempDirectory& dir, const Tools& tools, bool peer) {
   };
   std::printf("(%d interleaved rounds; the prompt is %zu bytes, the direct run's menu %zu)\n", startRounds(),
               promptBytes.size(), directBytes.size());
-  compare("kromatik against the floor reading terminfo", "kromatik", "floor reading terminfo, the prompt's bytes",
-          "target <= 1.15");
+  compare("kromatik against the floor linked alike", "kromatik", "floor linked alike, the prompt's bytes",
+          "target <= 1.10");
   compare("kromatik car.drv against the same with the file work", "kromatik car.drv",
-          "floor reading terminfo, with the file work", "target <= 1.15");
+          "floor linked alike, with the file work", "target <= 1.10");
+  compare("kromatik against the C floor reading terminfo", "kromatik", "floor reading terminfo, the prompt's bytes",
+          "the C floor");
+  compare("kromatik car.drv against the C floor with the file work", "kromatik car.drv",
+          "floor reading terminfo, with the file work", "the C floor");
   compare("kromatik against the plain floor", "kromatik", "plain floor, the prompt's bytes", "the old floor");
   compare("kromatik car.drv against the plain floor with the file work", "kromatik car.drv",
           "plain floor with the file work", "the old floor");
@@ -844,7 +851,7 @@ int main(int argc, char** argv) {
     return std::string(argc <= i ? "" : realpath(argv[i], resolved) ? resolved : argv[i]);
   };
   const Tools tools{argument(1), argument(4), argument(2), argument(3), argument(5),
-                    argument(6), argument(7), argument(8), argument(9), argument(10)};
+                    argument(6), argument(7), argument(8), argument(9), argument(10), argument(11), argument(12)};
   peakMemoryTool = tools.peakMemory;
   TempDirectory dir;
   dir.write("CAR.DRV", std::string(96, 'c'));

@@ -29,6 +29,13 @@ constexpr char32_t kCodePage437[256] = {
     U'≡', U'±',  U'≥', U'≤', U'⌠', U'⌡', U'÷',  U'≈', U'°',  U'∙', U'·',  U'√', U'ⁿ', U'²',  U'■', U'\u00A0',
 };
 
+// Printable ASCII is its own glyph: the painter writes it without a look here.
+static_assert([] {
+  for (int c = 0x20; c < 0x7F; ++c)
+    if (kCodePage437[c] != static_cast<char32_t>(c)) return false;
+  return true;
+}());
+
 // Each code's UTF-8 bytes, made by the compiler: the first paint finds
 // them ready.
 struct Utf8Glyph {

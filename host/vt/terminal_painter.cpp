@@ -46,6 +46,7 @@ bool TerminalPainter::rowShown(const ScreenModel& model, int row) const {
 
 std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible, CursorShape shape) {
   std::string out;
+  out.reserve(1024);  // most screens' bytes, grown once at most
   if (!started_) {
     if (traits_.consoleColours) out += "\x1b[0;37;40m";  // else the terminal's own attributes
     out += traits_.keypadOn;
@@ -57,6 +58,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   seenScrolls_ = model.scrollCount();
   seenClears_ = model.clearCount();
   bool painted = false;  // every row already brought up to date
+  bool erased = false;   // the whole screen erased: no row holds text to shift
   if (cleared || forgotten_) {
     // Each looked for only where it decides, and up to the first cell that
     // answers it.
@@ -77,6 +79,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
       // After a resize an erase also clears what the terminal made of the
       // old picture; what is unknown must be erased anyway.
       eraseAll(out);
+      erased = true;
     } else if (cleared) {
       paintOverKnown(out, model);
       painted = true;
@@ -86,7 +89,10 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   // when the old picture is still there to move.
   if (!cleared && scrolls > 0) scroll(out, scrolls);
   if (!painted)
-    for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r);
+    for (int r = 1; r <= visibleRows(); ++r) {
+      if (!erased) paintRow(out, model, r);
+      else if (!rowShown(model, r)) paintCells(out, model, r);
+    }
   if (cursorVisible) cursor_.shape(out, shape);
   setBackground(out, 0);
   placeCursor(out, model);
@@ -355,7 +361,9 @@ void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, i
 void TerminalPainter::writeCell(std::string& out, const ScreenModel& model, int row, int column) {
   const Cell cell = model.at(row, column);
   setBackground(out, cell.swatch());
-  if (traits_.utf8)
+  if (cell.code() >= 0x20 && cell.code() < 0x7F)
+    out += static_cast<char>(cell.code());  // printable ASCII is its own glyph
+  else if (traits_.utf8)
     out += glyphUtf8(cell.code());
   else
     out += glyphAscii(cell.code());
