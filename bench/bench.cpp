@@ -265,6 +265,37 @@ void fillBigFolder(const std::string& path) {
   std::ofstream(path + "/CAR.DRV", std::ios::binary) << std::string(96, 'c');
 }
 
+// The *.* listing of a folder of 1,000,000 entries, half of them long
+// names (each needs an alias worked out over the folder), redirected,
+// against ls sorting the same folder and ls -f: time and peak memory.
+void listingFigures() {
+  TempDirectory huge;
+  for (int i = 0; i < 500000; ++i) {
+    char shortName[16], longName[48];
+    std::snprintf(shortName, sizeof shortName, "F%07d.DAT", i);
+    std::snprintf(longName, sizeof longName, "Long driver name %06d.drv", i);
+    for (const char* name : {shortName, longName}) close(open((huge.path() + "/" + name).c_str(), O_CREAT | O_WRONLY, 0666));
+  }
+  TempDirectory scratch;
+  const std::string input = scratch.write("input", "*.*\r QUIT\r");
+  long ownKb = 0, lsKb = 0, unsortedKb = 0;
+  const auto measured = [&](const std::vector<std::string>& argv, long& peakKb) {
+    const RunCost run = timedRun(argv, huge.path(), input);
+    peakKb = std::max(peakKb, run.peakKb);
+    return run.ms;
+  };
+  const Paired p = paired([&] { return measured({programPath()}, ownKb); }, [&] { return measured({"ls"}, lsKb); });
+  const Paired f = paired([&] { return measured({programPath()}, ownKb); }, [&] { return measured({"ls", "-f"}, unsortedKb); });
+  const auto mb = [](long kb) { return std::to_string(kb / 1024) + " MB"; };
+  row("1,000,000 entries: the *.* listing, redirected", num(p.own.median, 0) + " ms, " + mb(ownKb), rounds());
+  row("  ls sorting the same folder", num(p.floor.median, 0) + " ms, " + mb(lsKb), "");
+  row("  ls -f", num(f.floor.median, 0) + " ms, " + mb(unsortedKb), "");
+  row("  the listing against ls: time", num(p.ratio, 2), "target <= 2, the rounds' ratios");
+  row("  the listing against ls: memory", num(static_cast<double>(ownKb) / static_cast<double>(lsKb), 2),
+      "target <= 1, the most of the rounds");
+  row("  the listing against ls -f: time", num(f.ratio, 2), "");
+}
+
 void bigFolderFigures() {
   TempDirectory big;
   fillBigFolder(big.path());
@@ -481,7 +512,7 @@ void restoreFigures() {
 }
 
 // The parts to run: all, or those KROMATIK_BENCH names (blank-separated:
-// screens edits startup idle folder paste batch restore).
+// screens edits startup idle folder listing paste batch restore).
 bool wanted(const char* part) {
   const char* chosen = std::getenv("KROMATIK_BENCH");
   if (chosen == nullptr || *chosen == '\0') return true;
@@ -867,6 +898,7 @@ int main(int argc, char** argv) {
   if (wanted("startup")) startupFigures(dir, tools, peer);
   if (wanted("idle")) idleFigures(dir, peer);
   if (wanted("folder")) bigFolderFigures();
+  if (wanted("listing")) listingFigures();
   if (wanted("paste")) pasteFigures();
   if (wanted("batch") && !tools.batchFloor.empty()) batchFigures(tools.batchFloor);
   if (wanted("restore")) restoreFigures();

@@ -51,10 +51,21 @@ struct FolderEntry {
   std::string_view name;
   bool hidden = false;
   std::string_view shortName;
+  // The host listed it as a plain file itself (not a link, not a folder):
+  // a look would find a regular file, unless it changed meanwhile.
+  bool plainFile = false;
 };
 
 enum class OpenOutcome : std::uint8_t { kOpened, kNoFile, kNoDirectory };
 enum class FileAccess : std::uint8_t { kRead, kReadWrite };
+
+// A folder held while many of its names are looked at, as
+// HostFileSystem::look does: a listing looks at every name of a large one.
+class FolderLook {
+ public:
+  virtual ~FolderLook() = default;
+  virtual std::optional<HostEntry> look(const std::string& name) = 0;
+};
 
 class HostFileSystem {
  public:
@@ -84,6 +95,20 @@ class HostFileSystem {
   // What a name in a directory is, a link counting as what it points to;
   // nothing when it is not there or is neither a file nor a directory.
   virtual std::optional<HostEntry> look(const std::string& directory, const std::string& name) = 0;
+  // The same for many names of one directory; by look, where the host has
+  // no cheaper way.
+  virtual std::unique_ptr<FolderLook> lookIn(const std::string& directory) {
+    class ByLook final : public FolderLook {
+     public:
+      ByLook(HostFileSystem& host, std::string directory) : host_(host), directory_(std::move(directory)) {}
+      std::optional<HostEntry> look(const std::string& name) override { return host_.look(directory_, name); }
+
+     private:
+      HostFileSystem& host_;
+      std::string directory_;
+    };
+    return std::make_unique<ByLook>(*this, directory);
+  }
   // Opens an existing regular file for reading and writing, deciding on the
   // file it opened. Sets kNoFile or kNoDirectory and returns nothing when
   // the name or its directory is not there; raises 75 for a read-only file,

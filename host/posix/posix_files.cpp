@@ -129,7 +129,7 @@ bool PosixFileSystem::forEachName(const std::string& directory,
   while (const dirent* d = readdir(dir)) {
     const std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
-    visit(FolderEntry{name, name.front() == '.', {}});
+    visit(FolderEntry{name, name.front() == '.', {}, d->d_type == DT_REG});
   }
   closedir(dir);
   return true;
@@ -146,18 +146,47 @@ std::optional<HostEntry> PosixFileSystem::look(const std::string& directory, con
   return entry;
 }
 
-std::optional<HostEntry> PosixFileSystem::lookAt(const std::string& path) {
-  // A link counts as what it points to; a dangling or looping one, and
-  // anything but a file or a directory, is not there at all.
+namespace {
+
+// A link counts as what it points to; a dangling or looping one, and
+// anything but a file or a directory, is not there at all.
+std::optional<HostEntry> entryOf(int directoryFd, const char* path, std::string name) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (fstatat(directoryFd, path, &st, 0) != 0) return std::nullopt;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
   HostEntry entry;
-  entry.name = path;
+  entry.name = std::move(name);
   entry.directory = S_ISDIR(st.st_mode);
   entry.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   return entry;
 }
+
+// Each name looked at from the folder held open: one step of the path to
+// take, not all of them again.
+class PosixFolderLook final : public FolderLook {
+ public:
+  PosixFolderLook(PosixFileSystem& host, std::string directory, int fd)
+      : host_(host), directory_(std::move(directory)), fd_(fd) {}
+  ~PosixFolderLook() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::optional<HostEntry> look(const std::string& name) override {
+    return fd_ < 0 ? host_.look(directory_, name) : entryOf(fd_, name.c_str(), name);
+  }
+
+ private:
+  PosixFileSystem& host_;
+  std::string directory_;
+  int fd_;  // -1 where the folder could not be held: each by its path
+};
+
+}  // namespace
+
+std::unique_ptr<FolderLook> PosixFileSystem::lookIn(const std::string& directory) {
+  return std::make_unique<PosixFolderLook>(*this, directory, ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::optional<HostEntry> PosixFileSystem::lookAt(const std::string& path) { return entryOf(AT_FDCWD, path.c_str(), path); }
 
 namespace {
 

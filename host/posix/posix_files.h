@@ -17,6 +17,7 @@ class PosixFileSystem final : public HostFileSystem {
                    const std::function<void(const FolderEntry& entry)>& visit) override;
   bool mayHoldEntry(const std::string& directory, const std::string& name) override;
   std::optional<HostEntry> look(const std::string& directory, const std::string& name) override;
+  std::unique_ptr<FolderLook> lookIn(const std::string& directory) override;
   std::optional<HostEntry> lookAt(const std::string& path) override;
   std::unique_ptr<HostFile> open(const std::string& path, OpenOutcome& outcome) override;
   std::unique_ptr<HostFile> openToRead(const std::string& path, OpenOutcome& outcome) override;

@@ -136,7 +136,9 @@ bool WindowsFileSystem::forEachName(const std::string& directory,
     const std::string name = utf8From(found.cFileName);
     if (name == "." || name == "..") continue;
     const std::string shortName = utf8From(found.cAlternateFileName);
-    visit(FolderEntry{name, (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0, shortName});
+    const DWORD attributes = found.dwFileAttributes;
+    visit(FolderEntry{name, (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0, shortName,
+                      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0});
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return true;

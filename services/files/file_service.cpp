@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/ascii.h"
@@ -101,17 +102,35 @@ std::string FileService::shortNameIn(const std::string& directory, const std::st
 
 std::vector<std::pair<std::string, HostEntry>> FileService::matchingEntries(const std::string& directory,
                                                                             const std::string& pattern, bool root,
-                                                                            HiddenNames hidden) {
+                                                                            HiddenNames hidden, Modes modes) {
   // The open that follows a search of the same name reads the folder once:
   // the last answer serves the very next question, if it is the same.
   Lookup last = std::exchange(lastLookup_, Lookup{});
   if (last.directory == directory && last.pattern == pattern && last.root == root && last.hidden == hidden)
     return last.entries;
   std::vector<std::pair<std::string, HostEntry>> entries;
-  FolderNames names = FolderNames::matching(pattern, hidden);
-  if (!host_.forEachName(directory, [&](const FolderEntry& entry) { names.add(entry); }))
-    return entries;
-  std::vector<NamedEntry> selected = names.selected();
+  std::vector<NamedEntry> selected;
+  // The names to look at where plain files are not: few in most folders,
+  // and where they are many, every name is looked at.
+  constexpr std::size_t kMostKeptToLook = 4096;
+  bool lookAtEvery = modes == Modes::kEvery;
+  std::unordered_set<std::string> toLook;
+  {
+    // The folder's names are let go once the selection is made: a listing
+    // of a large folder holds each name once at a time.
+    FolderNames names = FolderNames::matching(pattern, hidden);
+    if (!host_.forEachName(directory, [&](const FolderEntry& entry) {
+          names.add(entry);
+          if (lookAtEvery || entry.plainFile) return;
+          toLook.emplace(entry.name);
+          if (toLook.size() > kMostKeptToLook) {
+            lookAtEvery = true;
+            toLook = {};
+          }
+        }))
+      return entries;
+    selected = names.selected();
+  }
   // A subdirectory's "." and ".." take their places among the names.
   if (!root) {
     for (const char* dot : {".", ".."}) {
@@ -123,9 +142,19 @@ std::vector<std::pair<std::string, HostEntry>> FileService::matchingEntries(cons
     }
   }
   // Only the selected names are looked at.
-  for (const NamedEntry& name : selected)
-    if (std::optional<HostEntry> entry = host_.look(directory, name.hostName)) entries.emplace_back(name.shortName, *entry);
-  lastLookup_ = Lookup{directory, pattern, root, hidden, entries};
+  entries.reserve(selected.size());
+  const std::unique_ptr<FolderLook> folder = host_.lookIn(directory);
+  for (NamedEntry& name : selected) {
+    if (!lookAtEvery && name.hostName != "." && name.hostName != ".." && !toLook.count(name.hostName)) {
+      entries.emplace_back(std::move(name.shortName), HostEntry{std::move(name.hostName), false, false});
+      continue;
+    }
+    if (std::optional<HostEntry> entry = folder->look(name.hostName))
+      entries.emplace_back(std::move(name.shortName), std::move(*entry));
+  }
+  // Only a name without wildcards is opened after it is looked up; a
+  // listing is not kept.
+  if (pattern.find_first_of("*?") == std::string::npos) lastLookup_ = Lookup{directory, pattern, root, hidden, entries};
   return entries;
 }
 
@@ -165,7 +194,7 @@ void FileService::findFiles(std::string_view pattern) {
   if (!directory) throw ServiceFailure(kFileNotFound, Operation::kFindFiles);
   const bool root = name.components.size() == 1;
   bool any = false;
-  for (const auto& [shortName, entry] : matchingEntries(*directory, wanted, root)) {
+  for (const auto& [shortName, entry] : matchingEntries(*directory, wanted, root, HiddenNames::kSkipped, Modes::kNoFileModes)) {
     any = true;
     const bool plainDirectory = entry.directory && !entry.readOnly;
     console_.printText(listingEntry(shortName, plainDirectory));

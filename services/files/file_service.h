@@ -43,9 +43,14 @@ class FileService {
   std::optional<std::string> hostDirectory(const ResolvedName& name);
   // The entries of a host directory whose short names match a pattern
   // component, sorted by short name; below a drive's root "." and ".." too.
+  // A listing needs no file's write permission: with kNoFileModes a name
+  // the host listed as a plain file is not looked at (a large folder's
+  // names would each cost a look), and its readOnly is not known (false).
+  enum class Modes : std::uint8_t { kEvery, kNoFileModes };
   std::vector<std::pair<std::string, HostEntry>> matchingEntries(const std::string& directory,
                                                                  const std::string& pattern, bool root,
-                                                                 HiddenNames hidden = HiddenNames::kSkipped);
+                                                                 HiddenNames hidden = HiddenNames::kSkipped,
+                                                                 Modes modes = Modes::kEvery);
   // Whether another spelling of a short host name, in other letter case,
   // that comes before it in byte order may be in its directory.
   bool twinMayComeFirst(const std::string& directory, const std::string& hostName);

@@ -69,6 +69,10 @@ bool couldMatch(const std::string& stem, const std::string& extension, const std
   return false;
 }
 
+bool byShortThenHostName(const NamedEntry& a, const NamedEntry& b) {
+  return a.shortName != b.shortName ? a.shortName < b.shortName : a.hostName < b.hostName;
+}
+
 bool sharePrefix(const std::string& a, const std::string& b, std::size_t length) {
   return a.compare(0, length, b, 0, length) == 0;
 }
@@ -79,6 +83,40 @@ void insertSorted(std::vector<std::string>& names, const std::string& name, std:
 }
 
 }  // namespace
+
+// A short name or an alias (twelve bytes at most) in sixteen, NUL padded:
+// a large folder's names are kept in a table of these, half full.
+ShortNameSet::ShortNameSet(std::size_t most) {
+  std::size_t slots = 16;
+  while (slots < 2 * most) slots *= 2;
+  slots_.assign(slots, Key{});
+}
+
+bool ShortNameSet::insert(std::string_view name) {
+  Key key{};
+  std::memcpy(key.data(), name.data(), std::min(name.size(), sizeof key));
+  if (!place(key)) return false;
+  if (2 * ++count_ > slots_.size()) {
+    std::vector<Key> old = std::move(slots_);
+    slots_.assign(2 * old.size(), Key{});
+    for (const Key& held : old)
+      if (held != Key{}) place(held);
+  }
+  return true;
+}
+
+bool ShortNameSet::place(const Key& key) {
+  std::uint64_t hash = (key[0] ^ (key[1] * 0x9e3779b97f4a7c15ULL)) * 0xff51afd7ed558ccdULL;
+  hash ^= hash >> 32;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    if (slots_[slot] == key) return false;
+    if (slots_[slot] == Key{}) {
+      slots_[slot] = key;
+      return true;
+    }
+  }
+}
 
 AliasBasis aliasBasis(std::string_view hostName) {
   // Upper case, blanks dropped, a whole UTF-8 character as one '_'.
@@ -194,7 +232,7 @@ bool FolderNames::selects(const NamedEntry& entry) const {
 bool FolderNames::addMember(const AliasBasis& basis, const std::string& hostName) {
   if (!tracksGroup(basis)) return false;
   insertSorted(groups_[basis].first, hostName, kNumericTails);
-  if (wantsHashForm(basis, aliasHash(hostName))) hashCandidates_.emplace_back(basis, hostName);
+  if (wantsHashForm(basis, aliasHash(hostName))) hashCandidates_.push_back(hostName);
   return true;
 }
 
@@ -209,7 +247,7 @@ void FolderNames::add(const FolderEntry& entry) {
   if (shortName) {
     kept = wantsShortName(*shortName) || (mode_ == Mode::kHostName && name == target_) ||
            (mayTrack(name) && tracksGroup(aliasBasis(name)));
-    if (kept) owners_[*shortName].push_back(name);
+    if (kept) owners_.push_back({std::move(*shortName), name});
   } else if (mayTrack(name)) {
     kept = addMember(aliasBasis(name), name);
   }
@@ -217,6 +255,8 @@ void FolderNames::add(const FolderEntry& entry) {
 }
 
 std::vector<NamedEntry> FolderNames::selected() {
+  // Each name is handed over as it is placed, and what held it let go: a
+  // large folder's names are held once at a time.
   std::vector<NamedEntry> selected;
   const auto offer = [&](NamedEntry entry) {
     if (selects(entry)) selected.push_back(std::move(entry));
@@ -226,26 +266,34 @@ std::vector<NamedEntry> FolderNames::selected() {
   // mount that ignores case over files that differ in case) has a second
   // entry its name cannot reach: opening that name opens the first, so the
   // second's alias is numbered but never selected.
-  std::set<std::string> used, unreachable;
-  for (auto& [shortName, hosts] : owners_) {
-    std::sort(hosts.begin(), hosts.end());
-    offer({shortName, hosts.front()});
-    used.insert(shortName);
-    for (std::size_t i = 1; i < hosts.size(); ++i) {
-      if (hosts[i] == hosts[i - 1]) unreachable.insert(hosts[i]);
-      addMember(aliasBasis(hosts[i]), hosts[i]);
+  std::size_t most = owners_.size() + hashCandidates_.size();  // twins among the owners take aliases
+  for (const auto& [basis, group] : groups_) most += group.first.size();
+  selected.reserve(most);
+  ShortNameSet used(most);
+  std::set<std::string> unreachable;
+  std::sort(owners_.begin(), owners_.end(), byShortThenHostName);
+  for (std::size_t i = 0; i < owners_.size(); ++i) {
+    NamedEntry& owner = owners_[i];
+    if (i > 0 && owner.shortName == owners_[i - 1].shortName) {
+      if (owner.hostName == owners_[i - 1].hostName) unreachable.insert(owner.hostName);
+      addMember(aliasBasis(owner.hostName), owner.hostName);
+      continue;
     }
+    used.insert(owner.shortName);
+    // The name stays for its twins to be told from; the next sees its own.
+    offer({owner.shortName, i + 1 < owners_.size() && owners_[i + 1].shortName == owner.shortName
+                                ? owner.hostName
+                                : std::move(owner.hostName)});
   }
-  for (const Claim& claim : claimsInOrder()) {
+  owners_ = {};
+  for (Claim& claim : takeClaimsInOrder()) {
     if (std::optional<std::string> alias = assign(claim, used)) {
-      if (!unreachable.count(claim.hostName)) offer({*alias, claim.hostName});
+      if (!unreachable.count(claim.hostName)) offer({std::move(*alias), std::move(claim.hostName)});
     } else if (claim.hostName == target_) {
       complete_ = false;
     }
   }
-  std::sort(selected.begin(), selected.end(), [](const NamedEntry& a, const NamedEntry& b) {
-    return a.shortName != b.shortName ? a.shortName < b.shortName : a.hostName < b.hostName;
-  });
+  std::sort(selected.begin(), selected.end(), byShortThenHostName);
   return selected;
 }
 
@@ -253,16 +301,25 @@ std::vector<NamedEntry> FolderNames::selected() {
 // four of a group their group's, the others their hash form's. In the order
 // the tails are handed out, which no order of the folder changes: by
 // extension and stem, numbered before hashed, then by host name.
-std::vector<FolderNames::Claim> FolderNames::claimsInOrder() const {
+std::vector<FolderNames::Claim> FolderNames::takeClaimsInOrder() {
   std::vector<Claim> claims;
+  std::size_t most = hashCandidates_.size();
+  for (const auto& [basis, group] : groups_) most += group.first.size();
+  claims.reserve(most);
   std::set<std::string> numbered;
-  for (const auto& [basis, group] : groups_)
-    for (const std::string& host : group.first) {
-      claims.push_back({basis.extension, basis.base, false, host});
+  for (auto& [basis, group] : groups_)
+    for (std::string& host : group.first) {
       numbered.insert(host);
+      claims.push_back({Claim::field<4>(basis.extension), Claim::field<8>(basis.base), false, std::move(host)});
     }
-  for (const auto& [basis, host] : hashCandidates_)
-    if (!numbered.count(host)) claims.push_back({basis.extension, hashStem(basis, aliasHash(host)), true, host});
+  groups_.clear();
+  for (std::string& host : hashCandidates_) {
+    if (numbered.count(host)) continue;
+    const AliasBasis basis = aliasBasis(host);
+    claims.push_back({Claim::field<4>(basis.extension), Claim::field<8>(hashStem(basis, aliasHash(host))), true,
+                      std::move(host)});
+  }
+  hashCandidates_ = {};
   std::sort(claims.begin(), claims.end());
   claims.erase(std::unique(claims.begin(), claims.end()), claims.end());
   return claims;
@@ -272,13 +329,14 @@ std::vector<FolderNames::Claim> FolderNames::claimsInOrder() const {
 // nine are held, the lowest of two digits among the stems that share five
 // characters, and so on. Each level is handed out in claim order, so an
 // alias depends only on the names whose stems share its own.
-std::optional<std::string> FolderNames::assign(const Claim& claim, std::set<std::string>& used) {
+std::optional<std::string> FolderNames::assign(const Claim& claim, ShortNameSet& used) {
+  const std::string extension = claim.extension.data(), stem = claim.stem.data();
   for (int level = 1, first = 1; level <= depth_; ++level, first *= 10) {
-    for (int tail = std::max(first, nextTail_[{level, claim.extension, stemAtLevel(claim.stem, level)}]);
+    for (int tail = std::max(first, nextTail_[{level, extension, stemAtLevel(stem, level)}]);
          tail < first * 10; ++tail) {
-      std::string alias = aliasWithTail(claim.stem, tail, claim.extension);
-      if (!used.insert(alias).second) continue;
-      nextTail_[{level, claim.extension, stemAtLevel(claim.stem, level)}] = tail + 1;
+      std::string alias = aliasWithTail(stem, tail, extension);
+      if (!used.insert(alias)) continue;
+      nextTail_[{level, extension, stemAtLevel(stem, level)}] = tail + 1;
       return alias;
     }
   }

@@ -11,6 +11,7 @@
 // selected, not the size of the folder. Pure: it sees names only.
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -52,6 +53,21 @@ std::string aliasHash(std::string_view hostName);
 // of them, a path may name one.
 enum class HiddenNames : std::uint8_t { kSkipped, kSelected };
 
+// The short names and aliases a folder's names hold, each at most twelve
+// bytes: one table slot of sixteen bytes apiece.
+class ShortNameSet {
+ public:
+  explicit ShortNameSet(std::size_t most);
+  // False where the name was held already.
+  bool insert(std::string_view name);
+
+ private:
+  using Key = std::array<std::uint64_t, 2>;
+  bool place(const Key& key);  // false where it is there already
+  std::vector<Key> slots_;
+  std::size_t count_ = 0;
+};
+
 class FolderNames {
  public:
   // Selects the entries whose short name matches an upper-case pattern
@@ -68,7 +84,8 @@ class FolderNames {
   // A short name the host gives a name itself is used as it is.
   void add(const FolderEntry& entry);
   void add(std::string_view hostName, bool hidden) { add(FolderEntry{hostName, hidden, {}}); }
-  // The selected entries, sorted by short name.
+  // The selected entries, sorted by short name; once, after the last add:
+  // the names are handed over, not copied.
   std::vector<NamedEntry> selected();
   bool complete() const { return complete_; }
 
@@ -78,18 +95,27 @@ class FolderNames {
     std::vector<std::string> first;  // the four first members in byte order
   };
 
-  // A name that takes an alias, and the stem it takes it from.
+  // A name that takes an alias, and the stem it takes it from: the
+  // extension and the stem NUL padded in place, which orders them as their
+  // texts (a large folder holds half a million claims at once).
   struct Claim {
-    std::string extension, stem;
+    std::array<char, 4> extension;  // at most three characters
+    std::array<char, 8> stem;       // at most six
     bool hashed;
     std::string hostName;
     auto operator<=>(const Claim&) const = default;
+    template <std::size_t N>
+    static std::array<char, N> field(std::string_view text) {
+      std::array<char, N> padded{};
+      text.copy(padded.data(), N - 1);
+      return padded;
+    }
   };
 
   FolderNames(Mode mode, std::string target, int depth);
   bool nearTarget(const std::string& stem) const;
-  std::vector<Claim> claimsInOrder() const;
-  std::optional<std::string> assign(const Claim& claim, std::set<std::string>& used);
+  std::vector<Claim> takeClaimsInOrder();
+  std::optional<std::string> assign(const Claim& claim, ShortNameSet& used);
   bool wantsShortName(const std::string& upper) const;
   bool tracksGroup(const AliasBasis& basis) const;
   // Whether the host name's group can be tracked at all, by its first
@@ -116,12 +142,13 @@ class FolderNames {
   std::optional<std::string> targetShortName_;
   AliasBasis targetBasis_;
   std::string targetHashStem_;
-  // Short names that some host name holds, with every host name that holds
-  // it (case twins); kept where a selection may need them.
-  std::map<std::string, std::vector<std::string>> owners_;
+  // Each host name that holds a short name, with that name (case twins
+  // hold one alike), sorted only when the selection is made; kept where a
+  // selection may need them.
+  std::vector<NamedEntry> owners_;
   std::map<AliasBasis, Group> groups_;
-  // Members whose hash form may be selected: the basis and the host name.
-  std::vector<std::pair<AliasBasis, std::string>> hashCandidates_;
+  // Members whose hash form may be selected (their basis is made again).
+  std::vector<std::string> hashCandidates_;
   std::set<std::string> hidden_;  // of the names kept
   // Per level, extension and what is left of the stem: the lowest tail
   // that may still be free.

@@ -63,8 +63,16 @@ TEST_F(PosixFileServiceTest, WhatTheSearchDoesNotSee) {
   fs::create_symlink(root_ + "/nowhere.drv", root_ + "/dangle.drv");
   fs::create_symlink(root_ + "/real.drv", root_ + "/link.drv");
   mkfifo((root_ + "/fifo.drv").c_str(), 0666);
+  // Folders: one shown as a folder, one read-only shown as a name, and a
+  // link to a folder as the folder it reaches.
+  fs::create_directory(root_ + "/sub.drv");
+  fs::create_directory(root_ + "/ro.drv");
+  fs::permissions(root_ + "/ro.drv", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_directory_symlink(root_ + "/sub.drv", root_ + "/to.drv");
   files_.findFiles("*.drv");
-  EXPECT_EQ(withoutFreeFigure(output()), "C:\\\r\nLINK    .DRV      REAL    .DRV      \r\n N Bytes free\r\n");
+  EXPECT_EQ(withoutFreeFigure(output()),
+            "C:\\\r\nLINK    .DRV      REAL    .DRV      RO      .DRV      SUB     .DRV<DIR> \r\n"
+            "TO      .DRV<DIR> \r\n N Bytes free\r\n");
   EXPECT_EQ(failureOf([&] { files_.findFiles("fifo.drv"); }), kFileNotFound);
 }
 
