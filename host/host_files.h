@@ -92,6 +92,10 @@ class HostFileSystem {
   // kind (a dangling link too): false only where the host says there is
   // none. A cheap question where a folder is large.
   virtual bool mayHoldEntry(const std::string& directory, const std::string& name) = 0;
+  // About how many entries a directory holds, from what the host says of
+  // its size without reading it; 0 where it cannot say. It only weighs
+  // asking for names one by one against reading the folder.
+  virtual std::uint64_t entriesAbout(const std::string&) { return 0; }
   // What a name in a directory is, a link counting as what it points to;
   // nothing when it is not there or is neither a file nor a directory.
   virtual std::optional<HostEntry> look(const std::string& directory, const std::string& name) = 0;

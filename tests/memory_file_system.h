@@ -52,6 +52,7 @@ class MemoryFileSystem final : public HostFileSystem {
   std::uint64_t free = 1234567;
   std::size_t storeAtMost = static_cast<std::size_t>(-1);  // bytes a write stores: less is a full disk
   int reads = 0;                                           // folders read
+  int questions = 0;                                       // names asked for one by one
 
   std::optional<std::string> driveRoot(char drive) override {
     return drive == 'C' ? std::optional<std::string>("/") : std::nullopt;
@@ -69,8 +70,10 @@ class MemoryFileSystem final : public HostFileSystem {
     return true;
   }
   bool mayHoldEntry(const std::string& directory, const std::string& name) override {
+    ++questions;
     return nodes_.count(child(directory, name)) > 0;
   }
+  std::uint64_t entriesAbout(const std::string& directory) override { return order_[directory].size(); }
   std::optional<HostEntry> look(const std::string& directory, const std::string& name) override {
     if (name == "." || name == "..") return HostEntry{name, true, false};
     std::optional<HostEntry> entry = lookAt(child(directory, name));

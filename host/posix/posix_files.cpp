@@ -140,6 +140,16 @@ bool PosixFileSystem::mayHoldEntry(const std::string& directory, const std::stri
   return lstat(child(directory, name).c_str(), &st) == 0 || errno != ENOENT;
 }
 
+std::uint64_t PosixFileSystem::entriesAbout(const std::string& directory) {
+  // A folder's size grows with its entries on every common file system
+  // (ext4 and XFS by their records, btrfs and tmpfs by their names): some
+  // thirty bytes an entry.
+  constexpr std::uint64_t kBytesAnEntry = 32;
+  struct stat st {};
+  if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_size <= 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size) / kBytesAnEntry;
+}
+
 std::optional<HostEntry> PosixFileSystem::look(const std::string& directory, const std::string& name) {
   std::optional<HostEntry> entry = lookAt(child(directory, name));
   if (entry) entry->name = name;

@@ -16,6 +16,7 @@ class PosixFileSystem final : public HostFileSystem {
   bool forEachName(const std::string& directory,
                    const std::function<void(const FolderEntry& entry)>& visit) override;
   bool mayHoldEntry(const std::string& directory, const std::string& name) override;
+  std::uint64_t entriesAbout(const std::string& directory) override;
   std::optional<HostEntry> look(const std::string& directory, const std::string& name) override;
   std::unique_ptr<FolderLook> lookIn(const std::string& directory) override;
   std::optional<HostEntry> lookAt(const std::string& path) override;

@@ -65,8 +65,14 @@ bool FileService::twinMayComeFirst(const std::string& directory, const std::stri
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < hostName.size(); ++i)
     if (upperCase(hostName[i]) != lowerCase(hostName[i])) letters.push_back(i);
-  constexpr std::size_t kMostLetters = 6;  // 63 questions at most: fewer than a large folder's names
-  if (letters.size() > kMostLetters) return true;
+  // Up to six letters, 63 questions at most: fewer than most folders'
+  // names. With more, only where the folder is so large that reading it
+  // costs more than asking for each spelling.
+  constexpr std::size_t kMostLetters = 6;
+  constexpr std::uint64_t kNamesAQuestion = 8;
+  if (letters.size() > kMostLetters &&
+      (letters.size() >= 20 || (std::uint64_t{1} << letters.size()) * kNamesAQuestion > host_.entriesAbout(directory)))
+    return true;
   for (unsigned spelling = 0; spelling < (1u << letters.size()); ++spelling) {
     std::string twin = hostName;
     for (std::size_t bit = 0; bit < letters.size(); ++bit) {
