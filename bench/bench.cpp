@@ -360,7 +360,7 @@ void pasteFigures(const std::string& paste, const std::string& what) {
   const Paired p = paired([&] { return cpuFor(Launch({}, dir.path()), true); }, [&] { return cpuFor(cat, false); });
   row(("1 MB pasted at the prompt, " + what + ": CPU").c_str(), num(p.own.median, 1) + " ms", rounds());
   row("  cat taking the same in raw mode", num(p.floor.median, 1) + " ms", "");
-  row("  the paste against cat", num(p.ratio, 1), "target <= 5, the rounds' ratios");
+  row("  the paste against cat", num(p.ratio, 1), "target <= 2, the rounds' ratios");
 }
 
 void pasteFigures() {
