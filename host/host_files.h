@@ -65,6 +65,8 @@ class FolderLook {
  public:
   virtual ~FolderLook() = default;
   virtual std::optional<HostEntry> look(const std::string& name) = 0;
+  // As HostFileSystem::mayHoldEntry does.
+  virtual bool mayHold(const std::string& name) = 0;
 };
 
 class HostFileSystem {
@@ -99,13 +101,14 @@ class HostFileSystem {
   // What a name in a directory is, a link counting as what it points to;
   // nothing when it is not there or is neither a file nor a directory.
   virtual std::optional<HostEntry> look(const std::string& directory, const std::string& name) = 0;
-  // The same for many names of one directory; by look, where the host has
-  // no cheaper way.
+  // The same for many names of one directory, and mayHoldEntry too; by
+  // those, where the host has no cheaper way.
   virtual std::unique_ptr<FolderLook> lookIn(const std::string& directory) {
     class ByLook final : public FolderLook {
      public:
       ByLook(HostFileSystem& host, std::string directory) : host_(host), directory_(std::move(directory)) {}
       std::optional<HostEntry> look(const std::string& name) override { return host_.look(directory_, name); }
+      bool mayHold(const std::string& name) override { return host_.mayHoldEntry(directory_, name); }
 
      private:
       HostFileSystem& host_;

@@ -183,6 +183,11 @@ class PosixFolderLook final : public FolderLook {
   std::optional<HostEntry> look(const std::string& name) override {
     return fd_ < 0 ? host_.look(directory_, name) : entryOf(fd_, name.c_str(), name);
   }
+  bool mayHold(const std::string& name) override {
+    if (fd_ < 0) return host_.mayHoldEntry(directory_, name);
+    struct stat st {};
+    return fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+  }
 
  private:
   PosixFileSystem& host_;

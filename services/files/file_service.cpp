@@ -73,13 +73,16 @@ bool FileService::twinMayComeFirst(const std::string& directory, const std::stri
   if (letters.size() > kMostLetters &&
       (letters.size() >= 20 || (std::uint64_t{1} << letters.size()) * kNamesAQuestion > host_.entriesAbout(directory)))
     return true;
+  // Many questions are asked of the folder held open: each then takes the
+  // path's last step only, not all of them again.
+  const std::unique_ptr<FolderLook> folder = letters.size() > kMostLetters ? host_.lookIn(directory) : nullptr;
   for (unsigned spelling = 0; spelling < (1u << letters.size()); ++spelling) {
     std::string twin = hostName;
     for (std::size_t bit = 0; bit < letters.size(); ++bit) {
       char& c = twin[letters[bit]];
       c = (spelling >> bit & 1) ? upperCase(c) : lowerCase(c);
     }
-    if (twin < hostName && host_.mayHoldEntry(directory, twin)) return true;
+    if (twin < hostName && (folder ? folder->mayHold(twin) : host_.mayHoldEntry(directory, twin))) return true;
   }
   return false;
 }

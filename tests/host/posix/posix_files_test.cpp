@@ -145,4 +145,33 @@ TEST_F(PosixFileServiceTest, AFileLockedElsewhereIsRefused) {
   table_.closeAll();
 }
 
+// A folder held open answers as the host does by path, in a folder that
+// can be read and in one that can only be searched (which only root opens;
+// anyone else's answers then go by path).
+TEST_F(PosixFileServiceTest, AFolderHeldOpenAnswersAsItsPathsDo) {
+  makeFile("file.drv", 96);
+  fs::create_symlink(root_ + "/nowhere.drv", root_ + "/dangle.drv");
+  fs::create_directory(root_ + "/sub");
+  fs::create_directory(root_ + "/shut");
+  makeFile("shut/inner.drv", 96);
+  fs::permissions(root_ + "/shut", fs::perms::owner_exec);
+  for (const std::string& folder : {root_, root_ + "/shut"}) {
+    const std::unique_ptr<FolderLook> held = host_.lookIn(folder);
+    for (const char* name : {"file.drv", "dangle.drv", "sub", "inner.drv", "missing.drv"}) {
+      EXPECT_EQ(held->mayHold(name), host_.mayHoldEntry(folder, name)) << folder << " " << name;
+      const std::optional<HostEntry> byPath = host_.look(folder, name), byFolder = held->look(name);
+      ASSERT_EQ(byFolder.has_value(), byPath.has_value()) << folder << " " << name;
+      if (byPath) {
+        EXPECT_EQ(byFolder->name, byPath->name);
+        EXPECT_EQ(byFolder->directory, byPath->directory);
+        EXPECT_EQ(byFolder->readOnly, byPath->readOnly);
+      }
+    }
+  }
+  EXPECT_TRUE(host_.lookIn(root_)->mayHold("dangle.drv"));   // any kind of entry
+  EXPECT_FALSE(host_.lookIn(root_)->look("dangle.drv"));     // but a dangling link is not there
+  EXPECT_TRUE(host_.lookIn(root_ + "/shut")->look("inner.drv"));
+  fs::permissions(root_ + "/shut", fs::perms::owner_all);
+}
+
 }  // namespace kromatik
