@@ -155,6 +155,9 @@ TEST_F(PosixFileServiceTest, AFolderHeldOpenAnswersAsItsPathsDo) {
   fs::create_directory(root_ + "/shut");
   makeFile("shut/inner.drv", 96);
   fs::permissions(root_ + "/shut", fs::perms::owner_exec);
+  // Readable again however the test ends, so that the folder can be removed.
+  const auto readable = [&](void*) { fs::permissions(root_ + "/shut", fs::perms::owner_all); };
+  const std::unique_ptr<void, decltype(readable)> restore(this, readable);
   for (const std::string& folder : {root_, root_ + "/shut"}) {
     const std::unique_ptr<FolderLook> held = host_.lookIn(folder);
     for (const char* name : {"file.drv", "dangle.drv", "sub", "inner.drv", "missing.drv"}) {
@@ -171,7 +174,6 @@ TEST_F(PosixFileServiceTest, AFolderHeldOpenAnswersAsItsPathsDo) {
   EXPECT_TRUE(host_.lookIn(root_)->mayHold("dangle.drv"));   // any kind of entry
   EXPECT_FALSE(host_.lookIn(root_)->look("dangle.drv"));     // but a dangling link is not there
   EXPECT_TRUE(host_.lookIn(root_ + "/shut")->look("inner.drv"));
-  fs::permissions(root_ + "/shut", fs::perms::owner_all);
 }
 
 }  // namespace kromatik
