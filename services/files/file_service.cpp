@@ -203,7 +203,10 @@ void FileService::findFiles(std::string_view pattern) {
   if (!directory) throw ServiceFailure(kFileNotFound, Operation::kFindFiles);
   const bool root = name.components.size() == 1;
   bool any = false;
-  for (const auto& [shortName, entry] : matchingEntries(*directory, wanted, root, HiddenNames::kSkipped, Modes::kNoFileModes)) {
+  // A listing shows no file's permissions; a name without wildcards is
+  // looked at in full, as the open that follows takes its answer.
+  const Modes modes = wanted.find_first_of("*?") == std::string::npos ? Modes::kEvery : Modes::kNoFileModes;
+  for (const auto& [shortName, entry] : matchingEntries(*directory, wanted, root, HiddenNames::kSkipped, modes)) {
     any = true;
     const bool plainDirectory = entry.directory && !entry.readOnly;
     console_.printText(listingEntry(shortName, plainDirectory));
