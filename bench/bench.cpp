@@ -254,9 +254,9 @@ RunCost timedRun(const std::vector<std::string>& given, const std::string& direc
   return cost;
 }
 
-// A folder of 100,000 entries, half of them long names, and CAR.DRV.
-void fillBigFolder(const std::string& path) {
-  for (int i = 0; i < 50000; ++i) {
+// A folder of that many entries, half of them long names, and CAR.DRV.
+void fillBigFolder(const std::string& path, int entries) {
+  for (int i = 0; i < entries / 2; ++i) {
     char shortName[16], longName[48];
     std::snprintf(shortName, sizeof shortName, "F%07d.DAT", i);
     std::snprintf(longName, sizeof longName, "Long driver name %06d.drv", i);
@@ -270,12 +270,7 @@ void fillBigFolder(const std::string& path) {
 // against ls sorting the same folder and ls -f: time and peak memory.
 void listingFigures() {
   TempDirectory huge;
-  for (int i = 0; i < 500000; ++i) {
-    char shortName[16], longName[48];
-    std::snprintf(shortName, sizeof shortName, "F%07d.DAT", i);
-    std::snprintf(longName, sizeof longName, "Long driver name %06d.drv", i);
-    for (const char* name : {shortName, longName}) close(open((huge.path() + "/" + name).c_str(), O_CREAT | O_WRONLY, 0666));
-  }
+  fillBigFolder(huge.path(), 1000000);
   TempDirectory scratch;
   const std::string input = scratch.write("input", "*.*\r QUIT\r");
   long ownKb = 0, lsKb = 0, unsortedKb = 0;
@@ -298,7 +293,7 @@ void listingFigures() {
 
 void bigFolderFigures() {
   TempDirectory big;
-  fillBigFolder(big.path());
+  fillBigFolder(big.path(), 100000);
   TempDirectory scratch, small;
   const std::string input = scratch.write("input", "3\r ");
   small.write("CAR.DRV", std::string(96, 'c'));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/scripts/batch_log.h"
+#include "core/hashed_index.h"
 
 namespace kromatik {
 
@@ -60,17 +61,13 @@ class RestorePlan final : public LogSink {
 
   // The name's index, a new one for a name not seen yet.
   std::uint32_t nameIndex(std::string_view name);
-  void grow();
 
   Refused refused_;
   std::size_t changes_ = 0;
   std::uint32_t written_ = 0;
   std::deque<std::string> names_;
   std::vector<std::string_view> nameViews_;  // of names_, whose strings stay where they are
-  // The names by their hash, open addressing over a table at most a
-  // quarter full: in each slot the hash's high half and the name's index
-  // + 1, 0 where free.
-  std::vector<std::uint64_t> slots_;
+  HashedIndex nameIndex_;  // of names_, by their textHash
   std::vector<std::vector<Line>> linesOf_;  // of each name, oldest first
   struct IdentityHash {
     std::size_t operator()(const FileIdentity& identity) const {

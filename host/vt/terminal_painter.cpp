@@ -58,7 +58,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   seenScrolls_ = model.scrollCount();
   seenClears_ = model.clearCount();
   bool painted = false;  // every row already brought up to date
-  bool erased = false;   // the whole screen erased: no row holds text to shift
+  bool erased = false;   // the whole screen erased
   if (cleared || forgotten_) {
     // Each looked for only where it decides, and up to the first cell that
     // answers it.
@@ -89,10 +89,7 @@ std::string TerminalPainter::paint(const ScreenModel& model, bool cursorVisible,
   // when the old picture is still there to move.
   if (!cleared && scrolls > 0) scroll(out, scrolls);
   if (!painted)
-    for (int r = 1; r <= visibleRows(); ++r) {
-      if (!erased) paintRow(out, model, r);
-      else if (!rowShown(model, r)) paintCells(out, model, r);
-    }
+    for (int r = 1; r <= visibleRows(); ++r) paintRow(out, model, r, !erased);
   if (cursorVisible) cursor_.shape(out, shape);
   setBackground(out, 0);
   placeCursor(out, model);
@@ -165,10 +162,11 @@ void TerminalPainter::scroll(std::string& out, int count) {
 // A row whose text moved right or left from a column on (a character put
 // in or taken out of an entry) is cheaper with the terminal's own insert or
 // delete of characters (ICH, DCH) and only the new characters written:
-// whichever of that and rewriting costs less is sent.
-void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int row) {
+// whichever of that and rewriting costs less is sent. A row just erased
+// holds no text to move: no shift is looked for there.
+void TerminalPainter::paintRow(std::string& out, const ScreenModel& model, int row, bool mayShift) {
   if (rowShown(model, row)) return;
-  const std::optional<Shift> shift = shiftIn(model, row);
+  const std::optional<Shift> shift = mayShift ? shiftIn(model, row) : std::nullopt;
   if (!shift) return paintCells(out, model, row);
   paintShiftedRow(out, model, row, *shift);
 }
@@ -184,7 +182,7 @@ void TerminalPainter::paintOverKnown(std::string& out, const ScreenModel& model)
   TerminalPainter erasing = *this;
   std::string erased;
   erasing.eraseAll(erased);
-  for (int r = 1; r <= visibleRows(); ++r) erasing.paintRow(erased, model, r);
+  for (int r = 1; r <= visibleRows(); ++r) erasing.paintRow(erased, model, r, false);
   TerminalPainter below = *this;
   std::string belowErased;
   const bool erasesBelow = below.paintErasingBelow(belowErased, model);

@@ -74,7 +74,7 @@ class TerminalPainter {
   struct Shift {
     int column, count;
   };
-  void paintRow(std::string& out, const ScreenModel& model, int row);
+  void paintRow(std::string& out, const ScreenModel& model, int row, bool mayShift = true);
   [[gnu::noinline]] void paintOverKnown(std::string& out, const ScreenModel& model);
   struct RowState {
     std::array<Cell, ScreenModel::kColumns> cells;

@@ -84,38 +84,21 @@ void insertSorted(std::vector<std::string>& names, const std::string& name, std:
 
 }  // namespace
 
-// A short name or an alias (twelve bytes at most) in sixteen, NUL padded:
-// a large folder's names are kept in a table of these, half full.
-ShortNameSet::ShortNameSet(std::size_t most) {
-  std::size_t slots = 16;
-  while (slots < 2 * most) slots *= 2;
-  slots_.assign(slots, Key{});
+ShortNameSet::ShortNameSet(std::size_t most) : index_(2) {
+  keys_.reserve(most);
+  index_.reserve(most);
 }
 
 bool ShortNameSet::insert(std::string_view name) {
   Key key{};
-  std::memcpy(key.data(), name.data(), std::min(name.size(), sizeof key));
-  if (!place(key)) return false;
-  if (2 * ++count_ > slots_.size()) {
-    std::vector<Key> old = std::move(slots_);
-    slots_.assign(2 * old.size(), Key{});
-    for (const Key& held : old)
-      if (held != Key{}) place(held);
-  }
+  name.copy(key.data(), key.size());
+  const auto hashOf = [&](const Key& held) { return textHash(std::string_view(held.data(), held.size())); };
+  const auto count = static_cast<std::uint32_t>(keys_.size());
+  if (index_.find(hashOf(key), count, [&](std::uint32_t held) { return keys_[held] == key; },
+                  [&](std::uint32_t held) { return hashOf(keys_[held]); }) != count)
+    return false;
+  keys_.push_back(key);
   return true;
-}
-
-bool ShortNameSet::place(const Key& key) {
-  std::uint64_t hash = (key[0] ^ (key[1] * 0x9e3779b97f4a7c15ULL)) * 0xff51afd7ed558ccdULL;
-  hash ^= hash >> 32;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    if (slots_[slot] == key) return false;
-    if (slots_[slot] == Key{}) {
-      slots_[slot] = key;
-      return true;
-    }
-  }
 }
 
 AliasBasis aliasBasis(std::string_view hostName) {
@@ -266,8 +249,7 @@ std::vector<NamedEntry> FolderNames::selected() {
   // mount that ignores case over files that differ in case) has a second
   // entry its name cannot reach: opening that name opens the first, so the
   // second's alias is numbered but never selected.
-  std::size_t most = owners_.size() + hashCandidates_.size();  // twins among the owners take aliases
-  for (const auto& [basis, group] : groups_) most += group.first.size();
+  const std::size_t most = owners_.size() + claimsAtMost();  // twins among the owners take aliases
   selected.reserve(most);
   ShortNameSet used(most);
   std::set<std::string> unreachable;
@@ -297,15 +279,19 @@ std::vector<NamedEntry> FolderNames::selected() {
   return selected;
 }
 
+std::size_t FolderNames::claimsAtMost() const {
+  std::size_t most = hashCandidates_.size();
+  for (const auto& [basis, group] : groups_) most += group.first.size();
+  return most;
+}
+
 // Every name that needs an alias, with the stem it takes it from: the first
 // four of a group their group's, the others their hash form's. In the order
 // the tails are handed out, which no order of the folder changes: by
 // extension and stem, numbered before hashed, then by host name.
 std::vector<FolderNames::Claim> FolderNames::takeClaimsInOrder() {
   std::vector<Claim> claims;
-  std::size_t most = hashCandidates_.size();
-  for (const auto& [basis, group] : groups_) most += group.first.size();
-  claims.reserve(most);
+  claims.reserve(claimsAtMost());
   std::set<std::string> numbered;
   for (auto& [basis, group] : groups_)
     for (std::string& host : group.first) {

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/hashed_index.h"
 #include "host/host_files.h"
 
 namespace kromatik {
@@ -54,7 +55,7 @@ std::string aliasHash(std::string_view hostName);
 enum class HiddenNames : std::uint8_t { kSkipped, kSelected };
 
 // The short names and aliases a folder's names hold, each at most twelve
-// bytes: one table slot of sixteen bytes apiece.
+// bytes, kept NUL padded in sixteen, in a table half full: no node a name.
 class ShortNameSet {
  public:
   explicit ShortNameSet(std::size_t most);
@@ -62,10 +63,9 @@ class ShortNameSet {
   bool insert(std::string_view name);
 
  private:
-  using Key = std::array<std::uint64_t, 2>;
-  bool place(const Key& key);  // false where it is there already
-  std::vector<Key> slots_;
-  std::size_t count_ = 0;
+  using Key = std::array<char, 16>;
+  std::vector<Key> keys_;
+  HashedIndex index_;
 };
 
 class FolderNames {
@@ -115,6 +115,7 @@ class FolderNames {
   FolderNames(Mode mode, std::string target, int depth);
   bool nearTarget(const std::string& stem) const;
   std::vector<Claim> takeClaimsInOrder();
+  std::size_t claimsAtMost() const;  // as many as the groups' members and the hash candidates
   std::optional<std::string> assign(const Claim& claim, ShortNameSet& used);
   bool wantsShortName(const std::string& upper) const;
   bool tracksGroup(const AliasBasis& basis) const;

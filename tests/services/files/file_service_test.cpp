@@ -181,6 +181,7 @@ TEST(FileServiceNames, TheWorkingDirectoryIsNamedAsItsFoldersAreListed) {
     std::string header;
     int reads;           // folders read by a search of "*.*"
     std::string other;   // an entry in the root that is neither file nor folder (a dangling link)
+    std::size_t rootEntries = 0;  // the root filled up to this many entries with plain files
   } cases[] = {
       {"in capitals", {"GAMES", "Games", "games"}, "GAMES", "C:\\GAMES", 1, ""},
       {"in small letters, alone", {"games", "other"}, "games", "C:\\GAMES", 1, ""},
@@ -191,23 +192,17 @@ TEST(FileServiceNames, TheWorkingDirectoryIsNamedAsItsFoldersAreListed) {
       {"more letters, alone", {"mygames1"}, "mygames1", "C:\\MYGAMES1", 2, ""},
       // In a folder larger than the questions it would take, each spelling
       // is asked for (2 to the 7th letters, 8 names a question).
-      {"more letters in a large folder, alone", {"mygames1", "+1024"}, "mygames1", "C:\\MYGAMES1", 1, ""},
-      {"more letters in a large folder, a twin before it", {"mygames1", "MyGames1", "+1024"}, "mygames1",
-       "C:\\MYGAME~1", 2, ""},
-      {"more letters in a folder not quite so large", {"mygames1", "+1000"}, "mygames1", "C:\\MYGAMES1", 2, ""},
+      {"more letters in a large folder, alone", {"mygames1"}, "mygames1", "C:\\MYGAMES1", 1, "", 1024},
+      {"more letters in a large folder, a twin before it", {"mygames1", "MyGames1"}, "mygames1", "C:\\MYGAME~1", 2,
+       "", 1024},
+      {"more letters in a folder not quite so large", {"mygames1"}, "mygames1", "C:\\MYGAMES1", 2, "", 1000},
       {"a long name", {"My Games"}, "My Games", "C:\\MYGAME~1", 2, ""},
   };
   for (const auto& c : cases) {
     FileServiceOnDisk at;
-    for (const std::string& folder : c.folders) {
-      if (folder.front() != '+') {
-        at.disk_.add(folder, MemoryFileSystem::Kind::kFolder);
-        continue;
-      }
-      // "+N": the root holds N entries in all, the others plain files.
-      for (std::size_t i = c.folders.size() - 1; i < std::stoul(folder.substr(1)); ++i)
-        at.disk_.add("F" + std::to_string(i) + ".DAT", MemoryFileSystem::Kind::kFile);
-    }
+    for (const std::string& folder : c.folders) at.disk_.add(folder, MemoryFileSystem::Kind::kFolder);
+    for (std::size_t i = c.folders.size(); i < c.rootEntries; ++i)
+      at.disk_.add("F" + std::to_string(i) + ".DAT", MemoryFileSystem::Kind::kFile);
     if (!c.other.empty()) at.disk_.add(c.other, MemoryFileSystem::Kind::kOther);
     at.disk_.current = {c.current};
     at.files_.findFiles("*.*");  // "." and ".." at least
