@@ -39,17 +39,18 @@ static_assert([] {
 // Each code's UTF-8 bytes, made by the compiler: the first paint finds
 // them ready.
 struct Utf8Glyph {
-  char bytes[3];
+  char bytes[kLongestGlyphUtf8];
   std::uint8_t length;
 };
 
-// Every glyph of the code page lies in the first plane: three bytes at most.
 constexpr std::array<Utf8Glyph, 256> kUtf8Table = [] {
   std::array<Utf8Glyph, 256> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     char bytes[4] = {};
-    table[i].length = static_cast<std::uint8_t>(encodeUtf8(kCodePage437[i], bytes));
-    for (int k = 0; k < 3; ++k) table[i].bytes[k] = bytes[k];
+    const std::size_t length = encodeUtf8(kCodePage437[i], bytes);
+    if (length > kLongestGlyphUtf8) throw "a glyph outside the basic plane";  // stops the compile
+    table[i].length = static_cast<std::uint8_t>(length);
+    for (std::size_t k = 0; k < kLongestGlyphUtf8; ++k) table[i].bytes[k] = bytes[k];
   }
   return table;
 }();

@@ -2,6 +2,7 @@
 // page 437. No code ever reaches the terminal as a control byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,8 +13,10 @@ namespace kromatik {
 // The Unicode character of the glyph for a code (a blank for 0); every one
 // lies in the basic plane.
 char32_t glyphCodePoint(std::uint8_t code);
-// The same as UTF-8 bytes.
+// The same as UTF-8 bytes: every glyph lies in the basic plane, so three
+// bytes at most.
 std::string_view glyphUtf8(std::uint8_t code);
+constexpr std::size_t kLongestGlyphUtf8 = 3;
 // The same in a plain 7-bit form for terminals without UTF-8: printable
 // ASCII as itself, every other code as '?' (0 as a blank).
 char glyphAscii(std::uint8_t code);

@@ -1,6 +1,7 @@
 #include "host/vt/terminal_painter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "core/glyphs.h"
@@ -12,7 +13,26 @@ namespace {
 
 constexpr int kCursorForwardCost = 4;  // ESC [ n C for a short distance
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  const auto written = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, written.ptr);
+}
+
+int digitsOf(int n) {
+  int digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+// ESC [ n X, the count left out where it is 1.
+int sequenceLength(int n) { return n == 1 ? 3 : 3 + digitsOf(n); }
+
+void appendSequence(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) appendNumber(out, n);
+  out += final;
+}
 
 }  // namespace
 
@@ -297,23 +317,27 @@ void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int
   int tail = width + 1;
   while (traits_.backgroundErase && tail > 1 && erasable(model, row, tail - 1)) --tail;
   int tailNeeds = 0;
-  for (int c = tail; c <= width; ++c) tailNeeds += mustSend(model, row, c);
-  // Where the cursor ends on this row (an entry erased), blanks written
-  // leave it past them and the erase does not: the two are weighed whole.
-  if (tailNeeds > 0 && tailNeeds <= kCursorForwardCost && std::min(model.row(), rows_) == row)
+  for (int c = tail; c <= width && tailNeeds <= kCursorForwardCost; ++c) tailNeeds += mustSend(model, row, c);
+  // A tail already as shown is left as it is; one with more than a few
+  // cells to change goes with an erase. Where the cursor ends on this row
+  // (an entry erased), blanks written leave it past them and the erase
+  // does not: the two are weighed whole.
+  if (tailNeeds == 0) return paintCellsTo(out, model, row, tail, tail - 1, false);
+  if (tailNeeds <= kCursorForwardCost && std::min(model.row(), rows_) == row)
     return paintCellsWeighed(out, model, row, tail);
-  paintCellsTo(out, model, row, tail, tailNeeds > kCursorForwardCost ? tail - 1 : width);
+  const bool erase = tailNeeds > kCursorForwardCost;
+  paintCellsTo(out, model, row, tail, erase ? tail - 1 : width, erase);
 }
 
 void TerminalPainter::paintCellsWeighed(std::string& out, const ScreenModel& model, int row, int tail) {
   const RowState before = rowState(row);
   std::string erasing;
-  paintCellsTo(erasing, model, row, tail, tail - 1);
+  paintCellsTo(erasing, model, row, tail, tail - 1, true);
   const std::size_t erasingCost = erasing.size() + costToCursor(model, row);
   const RowState erased = rowState(row);
   restoreRow(row, before);
   std::string writing;
-  paintCellsTo(writing, model, row, tail, visibleColumns());
+  paintCellsTo(writing, model, row, tail, visibleColumns(), false);
   if (erasingCost < writing.size() + costToCursor(model, row)) {
     restoreRow(row, erased);
     out += erasing;
@@ -322,7 +346,8 @@ void TerminalPainter::paintCellsWeighed(std::string& out, const ScreenModel& mod
   }
 }
 
-void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, int row, int tail, int end) {
+void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, int row, int tail, int end,
+                                   bool eraseTail) {
   const int width = visibleColumns();
   int c = 1;
   while (c <= end) {
@@ -343,10 +368,10 @@ void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, i
       if (!oneBackground) break;
       last = k;
     }
-    for (int k = c; k <= last; ++k) writeCell(out, model, row, k);
+    writeCells(out, model, row, c, last);
     c = last + 1;
   }
-  if (end < width) {
+  if (eraseTail) {
     // The blanks of the tail that are shown already need no erase.
     while (!mustSend(model, row, tail)) ++tail;
     advanceTo(out, model, row, tail);
@@ -356,46 +381,57 @@ void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, i
   }
 }
 
-void TerminalPainter::writeCell(std::string& out, const ScreenModel& model, int row, int column) {
-  const Cell cell = model.at(row, column);
-  setBackground(out, cell.swatch());
-  if (cell.code() >= 0x20 && cell.code() < 0x7F)
-    out += static_cast<char>(cell.code());  // printable ASCII is its own glyph
-  else if (traits_.utf8)
-    out += glyphUtf8(cell.code());
-  else
-    out += glyphAscii(cell.code());
-  // A cell not touched is written as the blank it reads as.
-  shown(row, column) = cell.touched() ? cell : Cell::character(ScreenModel::kBlank);
+// The cells from one column to another of a row, in their backgrounds:
+// their glyphs gathered and appended a run at a time, not a cell at a time.
+void TerminalPainter::writeCells(std::string& out, const ScreenModel& model, int row, int from, int to) {
+  const Cell* cells = &model.at(row, from);
+  Shown* record = &shown(row, from);
+  const int count = to - from + 1;
+  char run[ScreenModel::kColumns * kLongestGlyphUtf8];
+  std::size_t length = 0;
+  for (int i = 0; i < count; ++i) {
+    const Cell cell = cells[i];
+    if (cell.swatch() != background_) {
+      out.append(run, length);
+      length = 0;
+      setBackground(out, cell.swatch());
+    }
+    const std::uint8_t code = cell.code();
+    if (code >= 0x20 && code < 0x7F) {
+      run[length++] = static_cast<char>(code);  // printable ASCII is its own glyph
+    } else if (traits_.utf8) {
+      const std::string_view glyph = glyphUtf8(code);
+      std::memcpy(run + length, glyph.data(), glyph.size());
+      length += glyph.size();
+    } else {
+      run[length++] = glyphAscii(code);
+    }
+    // A cell not touched is written as the blank it reads as.
+    record[i] = cell.touched() ? cell : Cell::character(ScreenModel::kBlank);
+  }
+  out.append(run, length);
   cursorRow_ = row;
   // In the last column the terminal holds the cursor in a pending wrap.
-  cursorColumn_ = column < columns_ ? column + 1 : 0;
+  cursorColumn_ = to < columns_ ? to + 1 : 0;
 }
 
 // Moves the cursor forward along a row by writing again the cells it passes
 // where they are as shown and cost fewer bytes than a move: one blank
 // written is 1 byte, ESC [ C is 3.
 void TerminalPainter::advanceTo(std::string& out, const ScreenModel& model, int row, int column) {
+  const Move move = planMove(row, column);
   if (cursorRow_ == row && cursorColumn_ != 0 && cursorColumn_ < column) {
-    std::size_t bytes = 0;
+    int bytes = 0;
     bool same = true;
-    for (int c = cursorColumn_; c < column && same; ++c) {
-      same = model.at(row, c) == shown(row, c) && model.touched(row, c) && model.swatch(row, c) == background_;
-      bytes += traits_.utf8 ? glyphUtf8(model.cell(row, c)).size() : 1;
+    for (int c = cursorColumn_; c < column && same && bytes < move.length; ++c) {
+      const Cell cell = model.at(row, c);
+      same = cell == shown(row, c) && cell.touched() && cell.swatch() == background_;
+      const std::uint8_t code = cell.code();
+      bytes += code >= 0x20 && code < 0x7F ? 1 : traits_.utf8 ? static_cast<int>(glyphUtf8(code).size()) : 1;
     }
-    if (same) {
-      std::string move;
-      const int fromRow = cursorRow_, fromColumn = cursorColumn_;
-      moveTo(move, row, column);
-      cursorRow_ = fromRow;
-      cursorColumn_ = fromColumn;
-      if (bytes < move.size()) {
-        for (int c = fromColumn; c < column; ++c) writeCell(out, model, row, c);
-        return;
-      }
-    }
+    if (same && bytes < move.length) return writeCells(out, model, row, cursorColumn_, column - 1);
   }
-  moveTo(out, row, column);
+  makeMove(out, move);
 }
 
 void TerminalPainter::setBackground(std::string& out, std::uint32_t swatch) {
@@ -408,86 +444,82 @@ void TerminalPainter::setBackground(std::string& out, std::uint32_t swatch) {
   }
 }
 
-namespace {
 
-int digitsOf(int n) {
-  int digits = 1;
-  for (; n >= 10; n /= 10) ++digits;
-  return digits;
-}
-
-// ESC [ n X, the count left out where it is 1.
-int sequenceLength(int n) { return n == 1 ? 3 : 3 + digitsOf(n); }
-
-void appendSequence(std::string& out, int n, char final) {
-  out += "\x1b[";
-  if (n != 1) appendNumber(out, n);
-  out += final;
-}
-
-}  // namespace
-
-// Moves the cursor by the shortest bytes that surely get there: relative
-// moves, CR, BS and LF where the cursor's place is known, else the absolute
-// form. LF is used only above the last row, so it never scrolls. The ways
-// are weighed by their lengths, and only the shortest is written.
-void TerminalPainter::moveTo(std::string& out, int row, int column) {
-  if (cursorRow_ == row && cursorColumn_ == column) return;
-  const int by = column - cursorColumn_;
-  enum class Way { kAbsolute, kFromColumn, kFromStart } way = Way::kAbsolute;
-  int best = 3 + (row != 1 || column != 1 ? digitsOf(row) + (column != 1 ? 1 + digitsOf(column) : 0) : 0);
+// The shortest bytes that surely move the cursor there: relative moves,
+// CR, BS and LF where the cursor's place is known, else the absolute form.
+// LF is used only above the last row, so it never scrolls. The ways are
+// weighed by their lengths; the plan says which and how long it is.
+TerminalPainter::Move TerminalPainter::planMove(int row, int column) const {
+  Move move{};
+  move.row = row;
+  move.column = column;
+  if (cursorRow_ == row && cursorColumn_ == column) return move;
+  move.by = column - cursorColumn_;
+  move.way = Move::Way::kAbsolute;
+  move.length = 3 + (row != 1 || column != 1 ? digitsOf(row) + (column != 1 ? 1 + digitsOf(column) : 0) : 0);
+  if (cursorRow_ == 0) return move;
   // The vertical part, shared by both relative ways: up, down, or line feeds.
-  int up = 0, down = 0, lineFeeds = 0, vertical = 0;
-  if (cursorRow_ != 0) {
-    if (row < cursorRow_) {
-      up = cursorRow_ - row;
-      vertical = sequenceLength(up);
-    } else if (row > cursorRow_) {
-      down = row - cursorRow_;
-      vertical = sequenceLength(down);
-      if (row <= rows_ && down < vertical) {
-        lineFeeds = down;
-        vertical = down;
-      }
+  int vertical = 0;
+  if (row < cursorRow_) {
+    move.up = cursorRow_ - row;
+    vertical = sequenceLength(move.up);
+  } else if (row > cursorRow_) {
+    move.down = row - cursorRow_;
+    vertical = sequenceLength(move.down);
+    if (row <= rows_ && move.down < vertical) {
+      move.lineFeeds = move.down;
+      vertical = move.down;
     }
-    // From the known column (not while a wrap is pending there), or from
-    // column 1 after a CR.
-    if (cursorColumn_ != 0) {
-      const int horizontal = by == 0 ? 0 : by > 0 ? sequenceLength(by) : -by <= 3 ? -by : sequenceLength(-by);
-      if (vertical + horizontal < best) {
-        best = vertical + horizontal;
-        way = Way::kFromColumn;
-      }
-    }
-    if (vertical + 1 + (column > 1 ? sequenceLength(column - 1) : 0) < best) way = Way::kFromStart;
   }
-  if (way == Way::kAbsolute) {
+  // From the known column (not while a wrap is pending there), or from
+  // column 1 after a CR.
+  if (cursorColumn_ != 0) {
+    const int by = move.by;
+    const int horizontal = by == 0 ? 0 : by > 0 ? sequenceLength(by) : -by <= 3 ? -by : sequenceLength(-by);
+    if (vertical + horizontal < move.length) {
+      move.length = vertical + horizontal;
+      move.way = Move::Way::kFromColumn;
+    }
+  }
+  const int fromStart = vertical + 1 + (column > 1 ? sequenceLength(column - 1) : 0);
+  if (fromStart < move.length) {
+    move.length = fromStart;
+    move.way = Move::Way::kFromStart;
+  }
+  return move;
+}
+
+void TerminalPainter::moveTo(std::string& out, int row, int column) { makeMove(out, planMove(row, column)); }
+
+void TerminalPainter::makeMove(std::string& out, const Move& move) {
+  if (move.way == Move::Way::kNone) return;
+  if (move.way == Move::Way::kAbsolute) {
     out += "\x1b[";
-    if (row != 1 || column != 1) {
-      appendNumber(out, row);
-      if (column != 1) {
+    if (move.row != 1 || move.column != 1) {
+      appendNumber(out, move.row);
+      if (move.column != 1) {
         out += ';';
-        appendNumber(out, column);
+        appendNumber(out, move.column);
       }
     }
     out += 'H';
   } else {
-    if (lineFeeds) out.append(static_cast<std::size_t>(lineFeeds), '\n');
-    else if (down) appendSequence(out, down, 'B');
-    else if (up) appendSequence(out, up, 'A');
-    if (way == Way::kFromStart) {
+    if (move.lineFeeds) out.append(static_cast<std::size_t>(move.lineFeeds), '\n');
+    else if (move.down) appendSequence(out, move.down, 'B');
+    else if (move.up) appendSequence(out, move.up, 'A');
+    if (move.way == Move::Way::kFromStart) {
       out += '\r';
-      if (column > 1) appendSequence(out, column - 1, 'C');
-    } else if (by > 0) {
-      appendSequence(out, by, 'C');
-    } else if (by < 0 && -by <= 3) {
-      out.append(static_cast<std::size_t>(-by), '\b');
-    } else if (by < 0) {
-      appendSequence(out, -by, 'D');
+      if (move.column > 1) appendSequence(out, move.column - 1, 'C');
+    } else if (move.by > 0) {
+      appendSequence(out, move.by, 'C');
+    } else if (move.by < 0 && -move.by <= 3) {
+      out.append(static_cast<std::size_t>(-move.by), '\b');
+    } else if (move.by < 0) {
+      appendSequence(out, -move.by, 'D');
     }
   }
-  cursorRow_ = row;
-  cursorColumn_ = column;
+  cursorRow_ = move.row;
+  cursorColumn_ = move.column;
 }
 
 void TerminalPainter::placeCursor(std::string& out, const ScreenModel& model) {

@@ -87,17 +87,26 @@ class TerminalPainter {
   std::optional<Shift> shiftIn(const ScreenModel& model, int row) const;
   void applyShift(std::string& out, int row, Shift shift);
   void paintCells(std::string& out, const ScreenModel& model, int row);
-  // The cells up to `end` written, and the tail after it erased with one
-  // erase where end is before the row's last column.
-  void paintCellsTo(std::string& out, const ScreenModel& model, int row, int tail, int end);
+  // The cells up to `end` written; where asked, the tail from `tail` on
+  // erased with one erase.
+  void paintCellsTo(std::string& out, const ScreenModel& model, int row, int tail, int end, bool eraseTail);
   [[gnu::noinline]] void paintCellsWeighed(std::string& out, const ScreenModel& model, int row, int tail);
   // What the cursor's move from where this painting left it to the model's
   // cursor costs, where that is on the row: the part of a row's cost that
   // depends on where its painting ends.
   std::size_t costToCursor(const ScreenModel& model, int row);
-  void writeCell(std::string& out, const ScreenModel& model, int row, int column);
+  void writeCells(std::string& out, const ScreenModel& model, int row, int from, int to);
   // Sets the background for the next cells: a swatch, or 0 for black.
   void setBackground(std::string& out, std::uint32_t swatch);
+  // A cursor move: which way and its bytes' length, before any is written.
+  struct Move {
+    enum class Way { kNone, kAbsolute, kFromColumn, kFromStart } way;
+    int row, column;
+    int up, down, lineFeeds, by;
+    int length;
+  };
+  Move planMove(int row, int column) const;
+  void makeMove(std::string& out, const Move& move);
   void moveTo(std::string& out, int row, int column);
   void advanceTo(std::string& out, const ScreenModel& model, int row, int column);
   void placeCursor(std::string& out, const ScreenModel& model);
