@@ -22,14 +22,15 @@ class MemoryFileSystem final : public HostFileSystem {
     std::string bytes;
     bool readOnly = false;
     std::int64_t length = -1;  // a length beyond the bytes held, if set
+    std::string hostAlias;     // the short name the host gives it, as Windows may
   };
 
-  MemoryFileSystem() { nodes_["/"] = std::make_shared<Node>(Node{Kind::kFolder, {}, false, -1}); }
+  MemoryFileSystem() { nodes_["/"] = std::make_shared<Node>(Node{Kind::kFolder, {}, false, -1, {}}); }
 
   // Paths are below the root, with '/' between folders: "GAMES/CAR.DRV".
   Node& add(const std::string& path, Kind kind = Kind::kFile, std::string bytes = {}) {
     const std::string full = "/" + path;
-    auto node = std::make_shared<Node>(Node{kind, std::move(bytes), false, -1});
+    auto node = std::make_shared<Node>(Node{kind, std::move(bytes), false, -1, {}});
     nodes_[full] = node;
     order_[parentOf(full)].push_back(nameOf(full));
     return *node;
@@ -42,6 +43,7 @@ class MemoryFileSystem final : public HostFileSystem {
     names.erase(std::find(names.begin(), names.end(), nameOf(full)));
   }
   std::string bytes(const std::string& path) const { return nodes_.at("/" + path)->bytes; }
+  Node& node(const std::string& path) { return *nodes_.at("/" + path); }
   bool exists(const std::string& path) const { return nodes_.count("/" + path) > 0; }
   std::vector<std::string> namesIn(const std::string& folder) const {
     const auto it = order_.find(folder.empty() ? "/" : "/" + folder);
@@ -66,7 +68,8 @@ class MemoryFileSystem final : public HostFileSystem {
     const auto node = nodes_.find(directory);
     if (node == nodes_.end() || node->second->kind != Kind::kFolder) return false;
     ++reads;
-    for (const std::string& name : order_[directory]) visit(FolderEntry{name, name.front() == '.', {}});
+    for (const std::string& name : order_[directory])
+      visit(FolderEntry{name, name.front() == '.', nodes_.at(child(directory, name))->hostAlias});
     return true;
   }
   bool mayHoldEntry(const std::string& directory, const std::string& name) override {

@@ -316,8 +316,12 @@ void TerminalPainter::paintCells(std::string& out, const ScreenModel& model, int
   // where an erase shows the console's background.
   int tail = width + 1;
   while (traits_.backgroundErase && tail > 1 && erasable(model, row, tail - 1)) --tail;
+  // A tail the same to the byte as shown needs nothing: the common case
+  // of a row that ends in blanks, over blanks.
   int tailNeeds = 0;
-  for (int c = tail; c <= width && tailNeeds <= kCursorForwardCost; ++c) tailNeeds += mustSend(model, row, c);
+  if (tail <= width &&
+      std::memcmp(&model.at(row, tail), &shown(row, tail), sizeof(Cell) * static_cast<std::size_t>(width + 1 - tail)))
+    for (int c = tail; c <= width && tailNeeds <= kCursorForwardCost; ++c) tailNeeds += mustSend(model, row, c);
   // A tail already as shown is left as it is; one with more than a few
   // cells to change goes with an erase. Where the cursor ends on this row
   // (an entry erased), blanks written leave it past them and the erase

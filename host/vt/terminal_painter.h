@@ -63,8 +63,9 @@ class TerminalPainter {
   }
   bool rowShown(const ScreenModel& model, int row) const;
   // A cell the console shows as a plain blank: an erase can make it.
+  // (A touched blank without a swatch is that one cell value.)
   static bool erasable(const ScreenModel& model, int row, int column) {
-    return model.touched(row, column) && model.cell(row, column) == ScreenModel::kBlank && !model.swatch(row, column);
+    return model.at(row, column) == Cell::character(ScreenModel::kBlank);
   }
   void eraseAll(std::string& out);
   Shown erasedCell() const;

@@ -61,7 +61,7 @@ class FileService::Drives final : public DriveTable {
 FileService::FileService(HostFileSystem& host, Console& console, OpenFileTable& files)
     : host_(host), console_(console), files_(files) {}
 
-bool FileService::twinMayComeFirst(const std::string& directory, const std::string& hostName) {
+bool FileService::twinMayComeFirst(const std::string& directory, const std::string& hostName, const std::string& own) {
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < hostName.size(); ++i)
     if (upperCase(hostName[i]) != lowerCase(hostName[i])) letters.push_back(i);
@@ -72,7 +72,7 @@ bool FileService::twinMayComeFirst(const std::string& directory, const std::stri
   constexpr std::uint64_t kNamesAQuestion = 8;
   if (letters.size() > kMostLetters &&
       (letters.size() >= 20 || (std::uint64_t{1} << letters.size()) * kNamesAQuestion > host_.entriesAbout(directory)))
-    return true;
+    return twinListed(directory, hostName, own);
   // Many questions are asked of the folder held open: each then takes the
   // path's last step only, not all of them again.
   const std::unique_ptr<FolderLook> folder = letters.size() > kMostLetters ? host_.lookIn(directory) : nullptr;
@@ -87,13 +87,34 @@ bool FileService::twinMayComeFirst(const std::string& directory, const std::stri
   return false;
 }
 
+// The folder read through, and only the names that could hold the short
+// name compared with it: a case twin before the name in byte order, or an
+// alias the host gave (another entry that has it, or the name's own that
+// differs). A folder that cannot be read leaves the name its own, as the
+// full working-out would.
+bool FileService::twinListed(const std::string& directory, const std::string& hostName, const std::string& own) {
+  const auto holds = [&](std::string_view name) {
+    return name.size() == own.size() &&
+           std::equal(name.begin(), name.end(), own.begin(), [](char a, char b) { return upperCase(a) == b; });
+  };
+  bool twin = false;
+  host_.forEachName(directory, [&](const FolderEntry& entry) {
+    if (entry.name == hostName)
+      twin = twin || (!entry.shortName.empty() && !holds(entry.shortName));
+    else
+      twin = twin || (entry.name < hostName && holds(entry.name)) || (!entry.shortName.empty() && holds(entry.shortName));
+  });
+  return twin;
+}
+
 std::string FileService::shortNameIn(const std::string& directory, const std::string& hostName) {
   // A host name that is a short name keeps it, unless a case twin before
   // it in byte order holds it too. In capitals it comes first of its
   // twins; with few letters, each spelling that would come before it is
-  // asked for by name. Either way the folder, however large, is not read.
+  // asked for by name; with more, the folder is read for twins alone, and
+  // nothing is worked out for its other names unless one is there.
   if (const std::optional<std::string> own = shortNameOf(hostName))
-    if (*own == hostName || !twinMayComeFirst(directory, hostName)) return *own;
+    if (*own == hostName || !twinMayComeFirst(directory, hostName, *own)) return *own;
   // Most aliases are settled by the names that share five characters; a
   // deep tail needs a second read that keeps more.
   for (const int depth : {2, 6}) {
@@ -150,15 +171,21 @@ std::vector<std::pair<std::string, HostEntry>> FileService::matchingEntries(cons
                       entry);
     }
   }
-  // Only the selected names are looked at.
+  // Only the selected names are looked at: one by its path (a search for
+  // one name), more in the folder held open, each then the path's last step
+  // only.
   entries.reserve(selected.size());
-  const std::unique_ptr<FolderLook> folder = host_.lookIn(directory);
+  const auto mustLook = [&](const NamedEntry& name) {
+    return lookAtEvery || name.hostName == "." || name.hostName == ".." || toLook.count(name.hostName) > 0;
+  };
+  const bool many = std::count_if(selected.begin(), selected.end(), mustLook) > 1;
+  const std::unique_ptr<FolderLook> folder = many ? host_.lookIn(directory) : nullptr;
   for (NamedEntry& name : selected) {
-    if (!lookAtEvery && name.hostName != "." && name.hostName != ".." && !toLook.count(name.hostName)) {
+    if (!mustLook(name)) {
       entries.emplace_back(std::move(name.shortName), HostEntry{std::move(name.hostName), false, false});
       continue;
     }
-    if (std::optional<HostEntry> entry = folder->look(name.hostName))
+    if (std::optional<HostEntry> entry = folder ? folder->look(name.hostName) : host_.look(directory, name.hostName))
       entries.emplace_back(std::move(name.shortName), std::move(*entry));
   }
   // Only a name without wildcards is opened after it is looked up; a

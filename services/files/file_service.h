@@ -51,9 +51,12 @@ class FileService {
                                                                  const std::string& pattern, bool root,
                                                                  HiddenNames hidden = HiddenNames::kSkipped,
                                                                  Modes modes = Modes::kEvery);
-  // Whether another spelling of a short host name, in other letter case,
-  // that comes before it in byte order may be in its directory.
-  bool twinMayComeFirst(const std::string& directory, const std::string& hostName);
+  // Whether another entry of its directory may hold the short name `own`
+  // that a short host name has of its own: a spelling of it in other letter
+  // case that comes before it in byte order, or, where the host gives
+  // aliases, one of those.
+  bool twinMayComeFirst(const std::string& directory, const std::string& hostName, const std::string& own);
+  bool twinListed(const std::string& directory, const std::string& hostName, const std::string& own);
   // The short name, or alias, that a host name has in its directory.
   std::string shortNameIn(const std::string& directory, const std::string& hostName);
   // Opens, creating it when missing, the file of a name that no entry of

@@ -182,14 +182,23 @@ TEST(FileServiceNames, TheWorkingDirectoryIsNamedAsItsFoldersAreListed) {
     int reads;           // folders read by a search of "*.*"
     std::string other;   // an entry in the root that is neither file nor folder (a dangling link)
     std::size_t rootEntries = 0;  // the root filled up to this many entries with plain files
+    std::vector<std::pair<std::string, std::string>> hostAliases = {};  // folder, the alias its host gives it
   } cases[] = {
       {"in capitals", {"GAMES", "Games", "games"}, "GAMES", "C:\\GAMES", 1, ""},
       {"in small letters, alone", {"games", "other"}, "games", "C:\\GAMES", 1, ""},
       {"in small letters, a twin before it", {"games", "Games"}, "games", "C:\\GAMES~1", 2, ""},
       {"a twin before it that is no file nor folder", {"games"}, "games", "C:\\GAMES~1", 2, "gAmes"},
       {"a twin after it", {"Games", "games"}, "Games", "C:\\GAMES", 1, ""},
-      {"more letters than are asked for one by one", {"mygames1", "MyGames1"}, "mygames1", "C:\\MYGAME~1", 2, ""},
+      // With more, the folder is read for twins alone, and a second time to
+      // work its aliases out only where one is there.
+      {"more letters than are asked for one by one", {"mygames1", "MyGames1"}, "mygames1", "C:\\MYGAME~1", 3, ""},
       {"more letters, alone", {"mygames1"}, "mygames1", "C:\\MYGAMES1", 2, ""},
+      {"more letters, a twin after it", {"MyGames1", "mygames1"}, "MyGames1", "C:\\MYGAMES1", 2, ""},
+      {"more letters, a name of other length", {"mygames1", "MyGames12", "MyGames"}, "mygames1", "C:\\MYGAMES1", 2, ""},
+      {"more letters, the name another's host alias", {"mygames1", "Another"}, "mygames1", "C:\\MYGAME~1", 3, "", 0,
+       {{"Another", "MYGAMES1"}}},
+      {"more letters, a host alias of its own", {"mygames1"}, "mygames1", "C:\\MYGAM~1X", 3, "", 0,
+       {{"mygames1", "MYGAM~1X"}}},
       // In a folder larger than the questions it would take, each spelling
       // is asked for (2 to the 7th letters, 8 names a question).
       {"more letters in a large folder, alone", {"mygames1"}, "mygames1", "C:\\MYGAMES1", 1, "", 1024},
@@ -204,6 +213,7 @@ TEST(FileServiceNames, TheWorkingDirectoryIsNamedAsItsFoldersAreListed) {
     for (std::size_t i = c.folders.size(); i < c.rootEntries; ++i)
       at.disk_.add("F" + std::to_string(i) + ".DAT", MemoryFileSystem::Kind::kFile);
     if (!c.other.empty()) at.disk_.add(c.other, MemoryFileSystem::Kind::kOther);
+    for (const auto& [folder, alias] : c.hostAliases) at.disk_.node(folder).hostAlias = alias;
     at.disk_.current = {c.current};
     at.files_.findFiles("*.*");  // "." and ".." at least
     at.console_.flush();
