@@ -1,5 +1,7 @@
 #include "core/swatch_colour.h"
 
+#include "core/decimal.h"
+
 namespace kromatik {
 
 int cubeIndex(std::uint32_t rgb) {
@@ -11,10 +13,19 @@ void appendBackground(std::string& out, std::uint32_t rgb, ColourDepth depth) {
   switch (depth) {
     case ColourDepth::kNone: return;
     case ColourDepth::kTrue:
-      out += "\x1b[48;2;" + std::to_string((rgb >> 16) & 0xFF) + ';' + std::to_string((rgb >> 8) & 0xFF) + ';' +
-             std::to_string(rgb & 0xFF) + 'm';
+      out += "\x1b[48;2;";
+      appendDecimal(out, (rgb >> 16) & 0xFF);
+      out += ';';
+      appendDecimal(out, (rgb >> 8) & 0xFF);
+      out += ';';
+      appendDecimal(out, rgb & 0xFF);
+      out += 'm';
       return;
-    case ColourDepth::k256: out += "\x1b[48;5;" + std::to_string(cubeIndex(rgb)) + 'm'; return;
+    case ColourDepth::k256:
+      out += "\x1b[48;5;";
+      appendDecimal(out, static_cast<unsigned>(cubeIndex(rgb)));
+      out += 'm';
+      return;
   }
 }
 

@@ -60,7 +60,7 @@ class TerminalScreen {
   // A terminal to show the screen on (standard output, else the controlling
   // terminal).
   virtual bool hasScreen() const = 0;
-  virtual TerminalTraits traits() const = 0;
+  virtual const TerminalTraits& traits() const = 0;
   // Brings the terminal up to date with the model: only what changed, the
   // cursor at the model's cursor, shown or hidden.
   virtual void showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) = 0;

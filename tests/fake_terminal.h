@@ -38,7 +38,7 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port, private 
   bool inputIsConsole() const override { return inputConsole; }
   bool outputIsConsole() const override { return outputConsole; }
   bool hasScreen() const override { return screen; }
-  TerminalTraits traits() const override { return {}; }
+  const TerminalTraits& traits() const override { return traits_; }
   void showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) override {
     vt().show(model, cursorVisible, shape);
   }
@@ -88,6 +88,7 @@ class FakeTerminal final : public HostTerminal, private VtScreen::Port, private 
 
   long long nowMs() override { return clockMs_; }
 
+  const TerminalTraits traits_{};
   long long clockMs_ = 0;
   VtKeyboard keyboard_{static_cast<ByteSource&>(*this), true};
   std::unique_ptr<VtScreen> vt_;

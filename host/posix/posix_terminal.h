@@ -21,7 +21,7 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   bool inputIsConsole() const override { return inputTty_; }
   bool outputIsConsole() const override { return outputTty_; }
   bool hasScreen() const override { return screenFd_ >= 0; }
-  TerminalTraits traits() const override { return traits_; }
+  const TerminalTraits& traits() const override { return traits_; }
   void showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) override;
   void forgetScreen() override { screen_->forget(); }
   CursorPosition startPosition() override { return screen_->startPosition(); }

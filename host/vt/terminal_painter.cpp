@@ -1,9 +1,9 @@
 #include "host/vt/terminal_painter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
+#include "core/decimal.h"
 #include "core/glyphs.h"
 #include "core/swatch_colour.h"
 
@@ -13,11 +13,8 @@ namespace {
 
 constexpr int kCursorForwardCost = 4;  // ESC [ n C for a short distance
 
-void appendNumber(std::string& out, int n) {
-  char digits[12];
-  const auto written = std::to_chars(digits, digits + sizeof digits, n);
-  out.append(digits, written.ptr);
-}
+// Counts and places are never negative.
+void appendNumber(std::string& out, int n) { appendDecimal(out, static_cast<unsigned>(n)); }
 
 int digitsOf(int n) {
   int digits = 1;
@@ -353,9 +350,13 @@ void TerminalPainter::paintCellsWeighed(std::string& out, const ScreenModel& mod
 void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, int row, int tail, int end,
                                    bool eraseTail) {
   const int width = visibleColumns();
+  // The row's cells from column 1 at index 0, each asked for at every step.
+  const Cell* cells = &model.at(row, 1);
+  const Shown* record = &shown(row, 1);
+  const auto send = [&](int column) { return cells[column - 1].touched() && record[column - 1] != cells[column - 1]; };
   int c = 1;
   while (c <= end) {
-    if (!mustSend(model, row, c)) {
+    if (!send(c)) {
       ++c;
       continue;
     }
@@ -365,10 +366,10 @@ void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, i
     // cell before it (the gap between two swatches), which would cost two
     // colour changes.
     int last = c;
-    for (int k = c; k <= end && k - last <= kCursorForwardCost; ++k) {
-      if (!mustSend(model, row, k)) continue;
+    for (int k = c + 1; k <= end && k - last <= kCursorForwardCost; ++k) {
+      if (!send(k)) continue;
       bool oneBackground = true;
-      for (int g = last + 1; g < k && oneBackground; ++g) oneBackground = model.swatch(row, g) == model.swatch(row, last);
+      for (int g = last + 1; g < k && oneBackground; ++g) oneBackground = cells[g - 1].swatch() == cells[last - 1].swatch();
       if (!oneBackground) break;
       last = k;
     }
@@ -377,7 +378,7 @@ void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, i
   }
   if (eraseTail) {
     // The blanks of the tail that are shown already need no erase.
-    while (!mustSend(model, row, tail)) ++tail;
+    while (!send(tail)) ++tail;
     advanceTo(out, model, row, tail);
     setBackground(out, 0);
     out += "\x1b[K";

@@ -23,7 +23,7 @@ class WindowsTerminal final : public HostTerminal {
   bool inputIsConsole() const override { return inputConsole_; }
   bool outputIsConsole() const override { return outputConsole_; }
   bool hasScreen() const override { return screen_ != INVALID_HANDLE_VALUE; }
-  TerminalTraits traits() const override { return traits_; }
+  const TerminalTraits& traits() const override { return traits_; }
   void showScreen(const ScreenModel& model, bool cursorVisible, CursorShape shape) override;
   void forgetScreen() override;
   CursorPosition startPosition() override;
