@@ -2,7 +2,7 @@
    first screen, at the prompt and then those a direct run adds: placed
    first in the text by the link (see CMakeLists.txt). Made by
    tools/make-start-order;
-   233 sections, 179785 bytes. */
+   234 sections, 179821 bytes. */
     *(.text.startup.main)
     *(.text.startup._GLOBAL__sub_I__ZN8kromatik23giveFatalHandlersAStackEv)
     *(.text.startup._GLOBAL__sub_I_eh_alloc.cc)
@@ -61,6 +61,7 @@
     *(.text._ZThn40_N8kromatik13PosixTerminal5writeESt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8kromatik13PosixTerminal10showScreenERKNS_11ScreenModelEbNS_11CursorShapeE)
     *(.text._ZThn16_N8kromatik13PosixTerminal10showScreenERKNS_11ScreenModelEbNS_11CursorShapeE)
+    *(.text._ZN8kromatik9glyphUtf8Eh)
     *(.text._ZN8kromatik11ScreenModelC2Ev)
     *(.text._ZN8kromatik11ScreenModel5clearEv)
     *(.text._ZN8kromatik11ScreenModel7newLineEv)

@@ -431,8 +431,7 @@ void TerminalPainter::advanceTo(std::string& out, const ScreenModel& model, int 
     for (int c = cursorColumn_; c < column && same && bytes < move.length; ++c) {
       const Cell cell = model.at(row, c);
       same = cell == shown(row, c) && cell.touched() && cell.swatch() == background_;
-      const std::uint8_t code = cell.code();
-      bytes += code >= 0x20 && code < 0x7F ? 1 : traits_.utf8 ? static_cast<int>(glyphUtf8(code).size()) : 1;
+      bytes += traits_.utf8 ? static_cast<int>(glyphUtf8(cell.code()).size()) : 1;
     }
     if (same && bytes < move.length) return writeCells(out, model, row, cursorColumn_, column - 1);
   }
