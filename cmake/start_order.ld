@@ -2,9 +2,9 @@
    first screen, at the prompt and then those a direct run adds: placed
    first in the text by the link (see CMakeLists.txt). Made by
    tools/make-start-order;
-   234 sections, 179821 bytes. */
+   234 sections, 179773 bytes. */
     *(.text.startup.main)
-    *(.text.startup._GLOBAL__sub_I__ZN8kromatik23giveFatalHandlersAStackEv)
+    *(.text.startup._GLOBAL__sub_I__ZN8kromatik14openSignalWakeEv)
     *(.text.startup._GLOBAL__sub_I_eh_alloc.cc)
     *Scrt1.o(.text)
     *crtbeginS.o(.text)

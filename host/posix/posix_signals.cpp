@@ -8,9 +8,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <string>
+#include <string_view>
 
 #include "host/host_terminal.h"
 
@@ -21,7 +22,8 @@ namespace {
 constexpr int kFatalWriteWaitMs = 100;
 
 // Signal handlers can reach only globals; these are the process's one set.
-int wakePipe[2] = {-1, -1};
+int wakeRead = -1;
+std::atomic<int> wakeWrite{-1};  // opened after the handlers are in, at the first wait
 std::atomic<unsigned> raised{0};
 std::atomic<int> endingSignal{0};  // the first signal that ends the program
 std::atomic<bool> ending{false};   // a signal came that ends the program soon
@@ -30,26 +32,28 @@ std::atomic<bool> continued{false};     // continued after a stop the program di
 // What a fatal signal restores. Two of them: an update fills the one not
 // in use and then makes it the one in use, so a handler that interrupts
 // the update finds a whole restore, the old or the new; the bytes are as
-// long as the terminal's entry and its answers make them.
+// long as the terminal's entry and its answers make them. Nothing here has
+// a destructor: a fatal signal may come as the process ends, after the
+// globals' destructors have run, and there is nothing to set up before
+// main either.
 struct EmergencyRestore {
   int fd = -1;
   int ownFd = -1;  // a non-blocking description of fd's terminal, opened beforehand
   bool haveSettings = false;
   termios settings{};
-  std::string bytes;
+  char* bytes = nullptr;  // its own, from new[]; kept for the next update
+  std::size_t length = 0, capacity = 0;
 };
 EmergencyRestore restores[2];
 std::atomic<int> restoreInUse{0};
 
-void openWakePipe() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
-}
-
-// Ends the main line's wait: a byte on the self-pipe.
+// Ends the main line's wait: a byte on the self-pipe, once there is one.
 void wakeMainLine() {
+  const int fd = wakeWrite.load();
+  if (fd < 0) return;
   const char byte = 1;
   const int saved = errno;
-  [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+  [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
   errno = saved;
 }
 
@@ -95,8 +99,8 @@ long long monotonicMs() {
 // opened beforehand: nothing is looked up by name now.
 void writeRestoreBytes(const EmergencyRestore& restore) {
   const int fd = restore.ownFd >= 0 ? restore.ownFd : restore.fd;
-  const char* bytes = restore.bytes.data();
-  std::size_t left = restore.bytes.size();
+  const char* bytes = restore.bytes;
+  std::size_t left = restore.length;
   const long long deadline = monotonicMs() + kFatalWriteWaitMs;
   while (left > 0) {
     const long long wait = deadline - monotonicMs();
@@ -171,6 +175,17 @@ void handle(int sig, void (*handler)(int), bool keepIgnored = false, int flags =
 
 }  // namespace
 
+void openSignalWake() {
+  int ends[2];
+  if (wakeRead >= 0 || pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  wakeRead = ends[0];
+  wakeWrite.store(ends[1]);
+  // A handler that ran before the store raised its flag and wrote nothing:
+  // the byte is written for it, so that the wait ahead ends at once. One
+  // that runs after it writes its own.
+  if (raised.load() != 0 || endingSignal.load() != 0) wakeMainLine();
+}
+
 // A stack of its own for the fatal handlers: a fault from an overflowed
 // stack leaves none to run them on, and the terminal would stay raw.
 void giveFatalHandlersAStack() {
@@ -183,8 +198,7 @@ void giveFatalHandlersAStack() {
 }
 
 void installSignalHandlers() {
-  // Without the pipe a signal still raises its flag; only a wait is not cut short.
-  openWakePipe();
+  // Until the pipe is opened (openSignalWake) a signal raises its flag only.
   for (int sig : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT}) handle(sig, onSignal);
   handle(SIGHUP, onSignal, true);
   giveFatalHandlersAStack();
@@ -210,7 +224,7 @@ void installRareSignalHandlers() {
 }
 
 void installBatchSignals() {
-  openWakePipe();
+  openSignalWake();
   // Not restarted: a write that waits for a reader on a descriptor that
   // blocks (where there is no /proc to open one that does not) returns, and
   // the stop is seen; one that waits in poll is ended by the self-pipe.
@@ -221,11 +235,11 @@ void installBatchSignals() {
 
 bool stopSignalCame() { return endingSignal.load(std::memory_order_relaxed) != 0; }
 
-int signalWakeFd() { return wakePipe[0]; }
+int signalWakeFd() { return wakeRead; }
 
 void drainSignalWake() {
   char drain[64];
-  while (read(wakePipe[0], drain, sizeof drain) > 0) {
+  while (read(wakeRead, drain, sizeof drain) > 0) {
   }
 }
 
@@ -268,7 +282,7 @@ namespace {
 // Fills the restore not in use and makes it the one in use, so that a
 // handler that interrupts finds a whole restore, the old or the new; the
 // old one's own description is closed unless the new one keeps it.
-void publishRestore(int fd, int ownFd, const termios* settings, const char* bytes) {
+void publishRestore(int fd, int ownFd, const termios* settings, std::string_view bytes) {
   const int inUse = restoreInUse.load();
   EmergencyRestore& old = restores[inUse];
   EmergencyRestore& next = restores[1 - inUse];
@@ -276,7 +290,14 @@ void publishRestore(int fd, int ownFd, const termios* settings, const char* byte
   next.ownFd = ownFd;
   next.haveSettings = settings != nullptr;
   if (settings) next.settings = *settings;
-  next.bytes = bytes;
+  if (bytes.size() > next.capacity) {  // not in use: no handler reads it
+    char* grown = new char[bytes.size()];
+    delete[] next.bytes;
+    next.bytes = grown;
+    next.capacity = bytes.size();
+  }
+  std::copy(bytes.begin(), bytes.end(), next.bytes);
+  next.length = bytes.size();
   restoreInUse.store(1 - inUse);
   if (old.ownFd >= 0 && old.ownFd != ownFd) close(old.ownFd);
   old.fd = old.ownFd = -1;
@@ -297,7 +318,7 @@ void openEmergencyDescription() {
   const EmergencyRestore& current = restores[restoreInUse.load()];
   if (current.fd >= 0 && current.ownFd < 0)
     publishRestore(current.fd, ownDescriptionOf(current.fd), current.haveSettings ? &current.settings : nullptr,
-                   current.bytes.c_str());
+                   {current.bytes, current.length});
 }
 
 }  // namespace kromatik

@@ -7,8 +7,13 @@
 namespace kromatik {
 
 // The signals a terminal sends and the program's own faults: before the
-// terminal is set raw. The rare ones below are blocked until then.
+// terminal is set raw. The rare ones below are blocked until then; until
+// openSignalWake a signal only raises its flag.
 void installSignalHandlers();
+// Opens the self-pipe through which a signal ends a wait: at the first
+// wait, as the first screen does not need it. A signal that came before
+// ends that wait at once.
+void openSignalWake();
 // The other signals whose default ends the process (the user's, the
 // timers', the real-time ones): some forty calls that can wait until the
 // first screen is out; unblocks them, so one held meanwhile is taken now.
@@ -21,7 +26,8 @@ void installRareSignalHandlers();
 void installBatchSignals();
 // Whether one of those came.
 bool stopSignalCame();
-// The read end of the self-pipe: readable when a signal came.
+// The read end of the self-pipe: readable when a signal came; -1 before
+// it is opened, which poll passes over.
 int signalWakeFd();
 // Empties the self-pipe; for the wait that saw it readable, before it takes
 // the flags.

@@ -169,8 +169,9 @@ void PosixTerminal::armEmergencyRestore() {
   if (raw_) kromatik::setEmergencyRestore(screenFd_ >= 0 ? screenFd_ : modeFd_, &saved_, emergency_.c_str());
 }
 
-void PosixTerminal::armRareSignals() {
-  if (std::exchange(rareSignalsArmed_, true)) return;
+void PosixTerminal::armFirstWait() {
+  if (std::exchange(firstWaitArmed_, true)) return;
+  openSignalWake();
   installRareSignalHandlers();
   openEmergencyDescription();
 }
@@ -275,7 +276,7 @@ InputEvent PosixTerminal::readKeys(std::vector<Key>& keys, int timeoutMs) {
 
 InputEvent PosixTerminal::readBytes(std::uint8_t* buffer, int capacity, int& count, int timeoutMs) {
   count = 0;
-  if (timeoutMs != 0) armRareSignals();  // the first wait: the first screen is out
+  if (timeoutMs != 0) armFirstWait();  // the first wait: the first screen is out
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
   const int ready = poll(fds, 2, timeoutMs);
   if (ready > 0 && (fds[1].revents & POLLIN)) {

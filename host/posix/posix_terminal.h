@@ -54,8 +54,9 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   void retakeAfterStop();
   void armEmergencyRestore();
   // What can wait for the first screen, done at the first wait for input:
-  // the rarer signals' handlers, the emergency restore's own description.
-  void armRareSignals();
+  // the self-pipe that ends a wait, the rarer signals' handlers, the
+  // emergency restore's own description.
+  void armFirstWait();
 
   bool dumb_ = false;  // TERM unset, empty or "dumb"
   bool inputTty_ = false;
@@ -73,7 +74,7 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   long long askedAtMs_ = 0;  // when the questions to the terminal went out
   std::vector<Key> typedWhileAsking_;  // keys that came in while the cursor was asked for
   std::string pendingBells_;  // rung with the next write to the screen
-  bool rareSignalsArmed_ = false;
+  bool firstWaitArmed_ = false;
 };
 
 }  // namespace kromatik

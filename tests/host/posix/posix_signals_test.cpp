@@ -36,6 +36,7 @@ unsigned wakeAndTake() {
 // the pipe never stays readable with no flag behind it, so no wait spins.
 TEST(PosixSignals, NoOrderOfSignalsLeavesTheWakeUpWithoutAFlag) {
   installSignalHandlers();
+  openSignalWake();
   wakeAndTake();
   // Between the drain and the take: the flag is taken now, its byte on the
   // next wake, which then finds nothing and leaves the pipe empty.
@@ -58,6 +59,7 @@ TEST(PosixSignals, NoOrderOfSignalsLeavesTheWakeUpWithoutAFlag) {
 // program then ends is the main line's to say, so only markEnding keeps it.
 TEST(PosixSignals, ABreakMakesWritesGiveUpOnlyUntilItIsTaken) {
   installSignalHandlers();
+  openSignalWake();
   wakeAndTake();
   EXPECT_FALSE(endingSignalCame());
   raise(SIGINT);
@@ -87,6 +89,31 @@ TEST(PosixSignals, ASleepIsNotCutShortBySignals) {
 }  // namespace kromatik
 
 namespace kromatik {
+
+// The self-pipe is opened at the first wait, after the handlers are in. A
+// signal that came before it raised its flag and wrote no byte: the first
+// wait must still end at once, not sleep until a key. Run in a process of
+// its own, started afresh, as the pipe is opened once a process.
+void signalsBeforeThePipe() {
+  installSignalHandlers();
+  if (signalWakeFd() >= 0) _exit(2);  // not before the first wait
+  raise(SIGWINCH);
+  raise(SIGTERM);
+  openSignalWake();
+  pollfd p{signalWakeFd(), POLLIN, 0};
+  if (poll(&p, 1, 5000) != 1) _exit(3);
+  drainSignalWake();
+  if (popRaisedSignals() != (kEventResize | kEventEnd)) _exit(4);
+  raise(SIGWINCH);  // the next one writes its own byte
+  if (poll(&p, 1, 5000) != 1) _exit(5);
+  _exit(0);
+}
+
+TEST(PosixSignalsDeathTest, ASignalBeforeThePipeEndsTheFirstWaitAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // 2: opened too early; 3: the wait slept; 4: a flag lost; 5: no byte after.
+  EXPECT_EXIT(signalsBeforeThePipe(), testing::ExitedWithCode(0), "");
+}
 
 // A fatal signal writes the whole emergency restore, however long the
 // terminal's entry and its answers make it, and the one last armed.
