@@ -2,9 +2,8 @@
    first screen, at the prompt and then those a direct run adds: placed
    first in the text by the link (see CMakeLists.txt). Made by
    tools/make-start-order;
-   234 sections, 179773 bytes. */
+   234 sections, 178978 bytes. */
     *(.text.startup.main)
-    *(.text.startup._GLOBAL__sub_I__ZN8kromatik14openSignalWakeEv)
     *(.text.startup._GLOBAL__sub_I_eh_alloc.cc)
     *Scrt1.o(.text)
     *crtbeginS.o(.text)
@@ -109,7 +108,7 @@
     *(.text._ZN8kromatik16describeTerminalEPKc)
     *(.text._ZN8kromatik12_GLOBAL__N_16handleEiPFviEbi)
     *(.text._ZN8kromatik12_GLOBAL__N_111rareSignalsEv)
-    *(.text._ZN8kromatik12_GLOBAL__N_114publishRestoreEiiPK7termiosPKc)
+    *(.text._ZN8kromatik12_GLOBAL__N_114publishRestoreEiiPK7termiosSt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8kromatik21installSignalHandlersEv)
     *(.text._ZN8kromatik12signalWakeFdEv)
     *(.text._ZN8kromatik16popRaisedSignalsEv)
@@ -122,6 +121,7 @@
     *libunibilium.a:unibilium.o(.text)
     *libunibilium.a:uniutil.o(.text)
     *(.text._Znwm)
+    *(.text._Znam)
     *(.text._ZNSt6chrono3_V212steady_clock3nowEv)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_replaceEmmPKcm)
