@@ -2,7 +2,7 @@
    first screen, at the prompt and then those a direct run adds: placed
    first in the text by the link (see CMakeLists.txt). Made by
    tools/make-start-order;
-   234 sections, 178978 bytes. */
+   234 sections, 178969 bytes. */
     *(.text.startup.main)
     *(.text.startup._GLOBAL__sub_I_eh_alloc.cc)
     *Scrt1.o(.text)
@@ -106,8 +106,8 @@
     *(.text._ZN8kromatik12_GLOBAL__N_117hasExtendedStringEPK10unibi_termSt17basic_string_viewIcSt11char_traitsIcEE.constprop.0)
     *(.text._ZN8kromatik12_GLOBAL__N_116stringCapabilityEPK10unibi_term12unibi_string)
     *(.text._ZN8kromatik16describeTerminalEPKc)
-    *(.text._ZN8kromatik12_GLOBAL__N_16handleEiPFviEbi)
     *(.text._ZN8kromatik12_GLOBAL__N_111rareSignalsEv)
+    *(.text._ZN8kromatik12_GLOBAL__N_16handleEiPFviEbi)
     *(.text._ZN8kromatik12_GLOBAL__N_114publishRestoreEiiPK7termiosSt17basic_string_viewIcSt11char_traitsIcEE)
     *(.text._ZN8kromatik21installSignalHandlersEv)
     *(.text._ZN8kromatik12signalWakeFdEv)

@@ -154,12 +154,23 @@ void onBatchSignal(int sig) {
   wakeMainLine();  // a wait for input or output ends
 }
 
-// The signals whose handlers wait for the first screen.
+// The rarer signals whose default ends the process.
 sigset_t rareSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR}) sigaddset(&set, sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+  return set;
+}
+
+// The signals whose handlers wait for the first screen: those and the ones
+// the first screen can do without, a resize, a stop and a continue (taken
+// when the hold ends), a closed reader, the file-size limit and output from
+// the background (a held one fails the write or lets it through, as an
+// ignored one does).
+sigset_t heldSignals() {
+  sigset_t set = rareSignals();
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE, SIGXFSZ, SIGTTOU}) sigaddset(&set, sig);
   return set;
 }
 
@@ -198,29 +209,33 @@ void giveFatalHandlersAStack() {
 }
 
 void installSignalHandlers() {
+  // The others are held until their handlers are in: one that comes while
+  // the terminal is raw and no handler is there could end the process with
+  // the terminal left raw. These are not: a break, a terminate, a hang-up
+  // or a quit must end even a write that blocks, and a fault cannot wait.
   // Until the pipe is opened (openSignalWake) a signal raises its flag only.
-  for (int sig : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT}) handle(sig, onSignal);
+  const sigset_t held = heldSignals();
+  sigprocmask(SIG_BLOCK, &held, nullptr);
+  for (int sig : {SIGINT, SIGTERM}) handle(sig, onSignal);
   handle(SIGHUP, onSignal, true);
   giveFatalHandlersAStack();
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP}) handle(sig, onFatalSignal, false, SA_ONSTACK);
+}
+
+void installHeldSignalHandlers() {
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) handle(sig, onSignal);
   signal(SIGPIPE, SIG_IGN);  // a closed reader is a failed write
   signal(SIGXFSZ, SIG_IGN);  // past the file-size limit a write fails with EFBIG
   signal(SIGTTOU, SIG_IGN);
-  // The rarer ones are held until their handlers are in: one that comes
-  // while the terminal is raw and no handler is there would end the
-  // process with the terminal left raw.
-  const sigset_t rare = rareSignals();
-  sigprocmask(SIG_BLOCK, &rare, nullptr);
-}
-
-void installRareSignalHandlers() {
   // Every other signal whose default ends the process: the terminal is
-  // handed back first, then the signal takes its course. One that came
-  // while they were held is taken as the hold ends.
+  // handed back first, then the signal takes its course.
   const sigset_t rare = rareSignals();
   for (int sig = 1; sig < NSIG; ++sig)
     if (sigismember(&rare, sig) == 1) handle(sig, onFatalSignal, true);
-  sigprocmask(SIG_UNBLOCK, &rare, nullptr);
+  // One that came while they were held is taken now; a closed reader's or
+  // the limit's, ignored now, is dropped.
+  const sigset_t held = heldSignals();
+  sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 void installBatchSignals() {

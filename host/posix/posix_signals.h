@@ -6,18 +6,21 @@
 
 namespace kromatik {
 
-// The signals a terminal sends and the program's own faults: before the
-// terminal is set raw. The rare ones below are blocked until then; until
-// openSignalWake a signal only raises its flag.
+// Before the terminal is set raw: the handlers of the signals that end the
+// program (a break, a terminate, a hang-up, a quit) and of its own faults;
+// every other signal it handles is held until installHeldSignalHandlers.
+// Until openSignalWake a signal only raises its flag.
 void installSignalHandlers();
 // Opens the self-pipe through which a signal ends a wait: at the first
 // wait, as the first screen does not need it. A signal that came before
 // ends that wait at once.
 void openSignalWake();
-// The other signals whose default ends the process (the user's, the
-// timers', the real-time ones): some forty calls that can wait until the
-// first screen is out; unblocks them, so one held meanwhile is taken now.
-void installRareSignalHandlers();
+// The held ones, once the first screen is out: a resize, a stop and a
+// continue; a closed reader, the file-size limit and output from the
+// background ignored; the other signals whose default ends the process
+// (the user's, the timers', the real-time ones), some forty calls.
+// Unblocks them all, so that one held meanwhile is taken now.
+void installHeldSignalHandlers();
 // For the scripts' command line instead: an interrupt, a terminate or a
 // hang-up only notes that it came (a batch stops between two files; one
 // the parent had ignored stays ignored); a closed reader and the file-size

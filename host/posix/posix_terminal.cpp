@@ -172,7 +172,7 @@ void PosixTerminal::armEmergencyRestore() {
 void PosixTerminal::armFirstWait() {
   if (std::exchange(firstWaitArmed_, true)) return;
   openSignalWake();
-  installRareSignalHandlers();
+  installHeldSignalHandlers();
   openEmergencyDescription();
 }
 

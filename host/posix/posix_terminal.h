@@ -54,7 +54,7 @@ class PosixTerminal final : public HostTerminal, private VtScreen::Port, private
   void retakeAfterStop();
   void armEmergencyRestore();
   // What can wait for the first screen, done at the first wait for input:
-  // the self-pipe that ends a wait, the rarer signals' handlers, the
+  // the self-pipe that ends a wait, the held signals' handlers, the
   // emergency restore's own description.
   void armFirstWait();
 

@@ -37,6 +37,7 @@ unsigned wakeAndTake() {
 TEST(PosixSignals, NoOrderOfSignalsLeavesTheWakeUpWithoutAFlag) {
   installSignalHandlers();
   openSignalWake();
+  installHeldSignalHandlers();
   wakeAndTake();
   // Between the drain and the take: the flag is taken now, its byte on the
   // next wake, which then finds nothing and leaves the pipe empty.
@@ -60,6 +61,7 @@ TEST(PosixSignals, NoOrderOfSignalsLeavesTheWakeUpWithoutAFlag) {
 TEST(PosixSignals, ABreakMakesWritesGiveUpOnlyUntilItIsTaken) {
   installSignalHandlers();
   openSignalWake();
+  installHeldSignalHandlers();
   wakeAndTake();
   EXPECT_FALSE(endingSignalCame());
   raise(SIGINT);
@@ -71,6 +73,7 @@ TEST(PosixSignals, ABreakMakesWritesGiveUpOnlyUntilItIsTaken) {
 // The pause before the exit key wait is slept whole, signals or not.
 TEST(PosixSignals, ASleepIsNotCutShortBySignals) {
   installSignalHandlers();
+  installHeldSignalHandlers();  // a resize cuts a plain sleep short
   const auto start = std::chrono::steady_clock::now();
   const pthread_t sleeper = pthread_self();
   std::thread interrupter([sleeper] {
@@ -90,18 +93,20 @@ TEST(PosixSignals, ASleepIsNotCutShortBySignals) {
 
 namespace kromatik {
 
-// The self-pipe is opened at the first wait, after the handlers are in. A
-// signal that came before it raised its flag and wrote no byte: the first
-// wait must still end at once, not sleep until a key. Run in a process of
-// its own, started afresh, as the pipe is opened once a process.
-void signalsBeforeThePipe() {
+// At the first wait the self-pipe is opened and the held signals are let
+// in. A signal that came before the pipe raised its flag and wrote no
+// byte; one held came nowhere yet. The first wait must still end at once,
+// with both, not sleep until a key. Run in a process of its own, started
+// afresh, as the pipe is opened once a process.
+void signalsBeforeTheFirstWait() {
   installSignalHandlers();
   if (signalWakeFd() >= 0) _exit(2);  // not before the first wait
-  raise(SIGWINCH);
-  raise(SIGTERM);
+  raise(SIGWINCH);  // held
+  raise(SIGTERM);   // taken: a flag, no pipe for its byte
   openSignalWake();
   pollfd p{signalWakeFd(), POLLIN, 0};
   if (poll(&p, 1, 5000) != 1) _exit(3);
+  installHeldSignalHandlers();
   drainSignalWake();
   if (popRaisedSignals() != (kEventResize | kEventEnd)) _exit(4);
   raise(SIGWINCH);  // the next one writes its own byte
@@ -109,10 +114,10 @@ void signalsBeforeThePipe() {
   _exit(0);
 }
 
-TEST(PosixSignalsDeathTest, ASignalBeforeThePipeEndsTheFirstWaitAtOnce) {
+TEST(PosixSignalsDeathTest, SignalsBeforeTheFirstWaitEndItAtOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // 2: opened too early; 3: the wait slept; 4: a flag lost; 5: no byte after.
-  EXPECT_EXIT(signalsBeforeThePipe(), testing::ExitedWithCode(0), "");
+  // 2: opened too early; 3: the wait slept; 4: a signal lost; 5: no byte after.
+  EXPECT_EXIT(signalsBeforeTheFirstWait(), testing::ExitedWithCode(0), "");
 }
 
 // A fatal signal writes the whole emergency restore, however long the
