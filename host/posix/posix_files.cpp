@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -137,7 +138,16 @@ bool PosixFileSystem::forEachName(const std::string& directory,
 
 bool PosixFileSystem::mayHoldEntry(const std::string& directory, const std::string& name) {
   struct stat st {};
-  return lstat(child(directory, name).c_str(), &st) == 0 || errno != ENOENT;
+  // Asked of each case spelling of a name, up to 63 times: the path is put
+  // together in place, not allocated each time, where it is not long.
+  char path[256];
+  const std::size_t slash = !directory.empty() && directory.back() == '/' ? 0 : 1;
+  if (directory.size() + slash + name.size() >= sizeof path)
+    return lstat(child(directory, name).c_str(), &st) == 0 || errno != ENOENT;
+  char* end = std::copy(directory.begin(), directory.end(), path);
+  if (slash) *end++ = '/';
+  *std::copy(name.begin(), name.end(), end) = '\0';
+  return lstat(path, &st) == 0 || errno != ENOENT;
 }
 
 std::uint64_t PosixFileSystem::entriesAbout(const std::string& directory) {

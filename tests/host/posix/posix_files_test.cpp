@@ -176,4 +176,27 @@ TEST_F(PosixFileServiceTest, AFolderHeldOpenAnswersAsItsPathsDo) {
   EXPECT_TRUE(host_.lookIn(root_ + "/shut")->look("inner.drv"));
 }
 
+// A name's path is put together in place where it is short and built whole
+// where it is long: the answers are the same on either side of the bound,
+// with the folder's slash given or not.
+TEST_F(PosixFileServiceTest, ANameIsAskedForAlikeHoweverLongItsPath) {
+  const std::string name = "f.drv";
+  for (const std::size_t total : {100, 254, 255, 256, 257, 600}) {
+    // Folders nested until the folder, a slash and the name make total bytes.
+    std::string folder = root_;
+    while (folder.size() + 1 + name.size() < total) {
+      const std::size_t room = total - folder.size() - 1 - name.size();
+      folder += "/" + std::string(room <= 201 ? room - 1 : std::min<std::size_t>(200, room - 3), 'd');
+    }
+    ASSERT_EQ(folder.size() + 1 + name.size(), total);
+    fs::create_directories(folder);
+    std::ofstream(folder + "/" + name) << "x";
+    EXPECT_TRUE(host_.mayHoldEntry(folder, name)) << total;
+    EXPECT_TRUE(host_.mayHoldEntry(folder + "/", name)) << total + 1;
+    EXPECT_FALSE(host_.mayHoldEntry(folder, "g.drv")) << total;
+    EXPECT_FALSE(host_.mayHoldEntry(folder + "/", "g.drv")) << total + 1;
+    fs::remove_all(folder.substr(0, folder.find('/', root_.size() + 1)));
+  }
+}
+
 }  // namespace kromatik
