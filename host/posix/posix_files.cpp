@@ -94,8 +94,9 @@ std::optional<std::string> canonical(const char* path) {
 
 std::optional<std::string> PosixFileSystem::driveRoot(char drive) {
   if (drive < 'A' || drive > 'Z') return std::nullopt;
-  const std::string setting = std::string("KROMATIK_DRIVE_") + drive;
-  if (const char* mapped = std::getenv(setting.c_str())) return canonical(mapped);
+  char setting[] = "KROMATIK_DRIVE_?";
+  setting[sizeof setting - 2] = drive;
+  if (const char* mapped = std::getenv(setting)) return canonical(mapped);
   if (drive == 'C') return std::string("/");
   return std::nullopt;
 }
