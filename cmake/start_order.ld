@@ -2,7 +2,7 @@
    first screen, at the prompt and then those a direct run adds: placed
    first in the text by the link (see CMakeLists.txt). Made by
    tools/make-start-order;
-   234 sections, 178969 bytes. */
+   234 sections, 179070 bytes. */
     *(.text.startup.main)
     *(.text.startup._GLOBAL__sub_I_eh_alloc.cc)
     *Scrt1.o(.text)
@@ -197,8 +197,8 @@
     *(.text._ZN8kromatik12partsBetweenIZNS_11folderNamesESt17basic_string_viewIcSt11char_traitsIcEEcEUlcE_EESt6vectorIS4_SaIS4_EES4_T_)
     *(.text._ZN8kromatik15PosixFileSystem16currentDirectoryB5cxx11Ec)
     *(.text._ZN8kromatik15PosixFileSystem5childERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_)
-    *(.text._ZN8kromatik15PosixFileSystem12mayHoldEntryERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_)
     *(.text._ZN8kromatik15PosixFileSystem4lookERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_)
+    *(.text._ZN8kromatik15PosixFileSystem12mayHoldEntryERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_)
     *(.text._ZN8kromatik12_GLOBAL__N_111openCheckedERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERNS_11OpenOutcomeENS_10FileAccessE)
     *(.text._ZN8kromatik15PosixFileSystem4openERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERNS_11OpenOutcomeE)
     *(.text._ZdlPvm)
