@@ -98,6 +98,7 @@ namespace kromatik {
 // byte; one held came nowhere yet. The first wait must still end at once,
 // with both, not sleep until a key. Run in a process of its own, started
 // afresh, as the pipe is opened once a process.
+namespace {
 void signalsBeforeTheFirstWait() {
   installSignalHandlers();
   if (signalWakeFd() >= 0) _exit(2);  // not before the first wait
@@ -113,6 +114,7 @@ void signalsBeforeTheFirstWait() {
   if (poll(&p, 1, 5000) != 1) _exit(5);
   _exit(0);
 }
+}  // namespace
 
 TEST(PosixSignalsDeathTest, SignalsBeforeTheFirstWaitEndItAtOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
