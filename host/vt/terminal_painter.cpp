@@ -353,7 +353,7 @@ void TerminalPainter::paintCellsTo(std::string& out, const ScreenModel& model, i
   // The row's cells from column 1 at index 0, each asked for at every step.
   const Cell* cells = &model.at(row, 1);
   const Shown* record = &shown(row, 1);
-  const auto send = [&](int column) { return cells[column - 1].touched() && record[column - 1] != cells[column - 1]; };
+  const auto send = [&](int column) { return mustSend(cells[column - 1], record[column - 1]); };
   int c = 1;
   while (c <= end) {
     if (!send(c)) {
@@ -447,7 +447,6 @@ void TerminalPainter::setBackground(std::string& out, std::uint32_t swatch) {
     appendBackground(out, swatch & 0xFFFFFF, traits_.colours);
   }
 }
-
 
 // The shortest bytes that surely move the cursor there: relative moves,
 // CR, BS and LF where the cursor's place is known, else the absolute form.

@@ -57,9 +57,12 @@ class TerminalPainter {
   int visibleRows() const;
   int visibleColumns() const;
   // Asked for every cell of every paint: inline.
+  // A cell the model holds that the terminal does not show as it is.
+  static bool mustSend(const Cell& cell, const Shown& shown) {
+    return cell.touched() && shown != cell;  // one not known differs from any touched
+  }
   bool mustSend(const ScreenModel& model, int row, int column) const {
-    const Cell& m = model.at(row, column);
-    return m.touched() && shown(row, column) != m;  // one not known differs from any touched
+    return mustSend(model.at(row, column), shown(row, column));
   }
   bool rowShown(const ScreenModel& model, int row) const;
   // A cell the console shows as a plain blank: an erase can make it.
